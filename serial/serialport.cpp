@@ -1,0 +1,327 @@
+#include "serialport.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QSocketNotifier>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+struct LineSettings
+{
+    speed_t speed = B9600;
+    tcflag_t parity = 0;
+    tcflag_t dataBits = CS8;
+    bool twoStopBits = false;
+};
+
+std::optional<LineSettings> parseSettings(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return std::nullopt;
+    static const std::pair<int, speed_t> speeds[] = {
+        {1200, B1200},   {2400, B2400},   {4800, B4800},    {9600, B9600},
+        {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
+    };
+    bool ok = false;
+    const int baud = parts[0].trimmed().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    LineSettings line;
+    const auto speed = std::find_if(std::begin(speeds), std::end(speeds), [&](auto &s) { return s.first == baud; });
+    if (speed == std::end(speeds))
+        return std::nullopt;
+    line.speed = speed->second;
+
+    const QString parity = parts[1].trimmed().toLower();
+    if (parity == QLatin1String("n"))
+        line.parity = 0;
+    else if (parity == QLatin1String("e"))
+        line.parity = PARENB;
+    else if (parity == QLatin1String("o"))
+        line.parity = PARENB | PARODD;
+    else
+        return std::nullopt;
+
+    const int bits = parts[2].trimmed().toInt(&ok);
+    static const tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
+    if (!ok || bits < 5 || bits > 8)
+        return std::nullopt;
+    line.dataBits = sizes[bits - 5];
+
+    const int stop = parts[3].trimmed().toInt(&ok);
+    if (!ok || (stop != 1 && stop != 2))
+        return std::nullopt;
+    line.twoStopBits = stop == 2;
+    return line;
+}
+
+bool applyLine(int fd, const LineSettings &line)
+{
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0)
+        return false;
+    ::cfmakeraw(&tio);
+    tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+    tio.c_cflag |= line.dataBits | line.parity | CLOCAL | CREAD;
+    if (line.twoStopBits)
+        tio.c_cflag |= CSTOPB;
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    ::cfsetispeed(&tio, line.speed);
+    ::cfsetospeed(&tio, line.speed);
+    return ::tcsetattr(fd, TCSANOW, &tio) == 0;
+}
+
+} // namespace
+
+SerialPort::SerialPort(QObject *parent) : QObject(parent)
+{
+    setInBufferSize(32000);
+}
+
+SerialPort::~SerialPort()
+{
+    closePort();
+}
+
+bool SerialPort::setSettings(const QString &settings)
+{
+    if (!parseSettings(settings))
+        return false;
+    m_settings = settings;
+    return true;
+}
+
+bool SerialPort::setPortNumber(int number)
+{
+    if (number < 1)
+        return false;
+    m_portNumber = number;
+    return true;
+}
+
+void SerialPort::setInBufferSize(int size)
+{
+    if (size < 1 || isOpen())
+        return;
+    m_buffer.assign(static_cast<std::size_t>(size), '\0');
+    m_head = m_tail = 0;
+}
+
+QString SerialPort::deviceNameFor(int portNumber)
+{
+    const QByteArray dir = qgetenv("SPP_PORTS_DIR");
+    if (!dir.isEmpty())
+        return QFile::decodeName(dir) + QStringLiteral("/COM") + QString::number(portNumber);
+    return QStringLiteral("/dev/rfcomm") + QString::number(portNumber - 1);
+}
+
+bool SerialPort::openPort()
+{
+    if (isOpen())
+        return true;
+    m_openError = OpenError::None;
+    m_linkLost = false;
+    m_errorText.clear();
+    m_head = m_tail = 0;
+    m_outgoing.clear();
+
+    const auto line = parseSettings(m_settings);
+    if (!line) {
+        m_openError = OpenError::BadSettings;
+        m_errorText = QStringLiteral("unusable port settings \"%1\"").arg(m_settings);
+        return false;
+    }
+    if (m_portNumber < 1) {
+        m_openError = OpenError::BadPortNumber;
+        m_errorText = QStringLiteral("no port number");
+        return false;
+    }
+    const QString device = deviceNameFor(m_portNumber);
+    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        m_openError = (err == ENOENT || err == ENXIO || err == ENODEV) ? OpenError::NoDevice
+                      : err == EBUSY                                   ? OpenError::Busy
+                                                                       : OpenError::DeviceError;
+        m_errorText = device + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
+        return false;
+    }
+    // The lock sits on the device itself, so two links named COM1 in different folders never block each other,
+    // while a second program on the same device is refused.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        m_openError = OpenError::Busy;
+        m_errorText = device + QStringLiteral(": in use by another program");
+        ::close(fd);
+        return false;
+    }
+    if (!::isatty(fd) || !applyLine(fd, *line)) {
+        m_openError = OpenError::DeviceError;
+        m_errorText = device + QStringLiteral(": not a serial line");
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    // Whatever the device held from before this session is not an answer to us.
+    ::tcflush(m_fd, TCIOFLUSH);
+    m_readNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+    connect(m_readNotifier, &QSocketNotifier::activated, this, &SerialPort::onReadable);
+    m_writeNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Write, this);
+    m_writeNotifier->setEnabled(false);
+    connect(m_writeNotifier, &QSocketNotifier::activated, this, &SerialPort::onWritable);
+    return true;
+}
+
+void SerialPort::releaseDevice()
+{
+    // The notifiers may be the very senders being served right now: let them go from the event loop.
+    for (QSocketNotifier *notifier : {m_readNotifier, m_writeNotifier}) {
+        if (notifier) {
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+        }
+    }
+    m_readNotifier = nullptr;
+    m_writeNotifier = nullptr;
+    if (m_fd >= 0) {
+        ::close(m_fd); // also drops the flock
+        m_fd = -1;
+    }
+    m_outgoing.clear();
+}
+
+void SerialPort::closePort()
+{
+    releaseDevice();
+    m_head = m_tail = 0;
+}
+
+void SerialPort::failLink(const QString &why)
+{
+    if (m_linkLost)
+        return;
+    m_linkLost = true;
+    m_errorText = why;
+    // Bytes already received stay readable; only the device goes.
+    releaseDevice();
+    Q_EMIT linkFailed();
+}
+
+std::size_t SerialPort::fillBuffer()
+{
+    if (m_fd < 0)
+        return m_tail - m_head;
+    if (m_head == m_tail)
+        m_head = m_tail = 0;
+    else if (m_tail == m_buffer.size() && m_head > 0) {
+        std::memmove(m_buffer.data(), m_buffer.data() + m_head, m_tail - m_head);
+        m_tail -= m_head;
+        m_head = 0;
+    }
+    while (m_tail < m_buffer.size()) {
+        const ssize_t n = ::read(m_fd, m_buffer.data() + m_tail, m_buffer.size() - m_tail);
+        if (n > 0) {
+            const auto got = static_cast<std::size_t>(n);
+            if (m_nullDiscard) {
+                char *begin = m_buffer.data() + m_tail;
+                m_tail = static_cast<std::size_t>(std::remove(begin, begin + got, '\0') - m_buffer.data());
+            } else {
+                m_tail += got;
+            }
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        // 0 is a hang-up on a non-blocking tty; anything else is a device that went away.
+        failLink(n == 0 ? QStringLiteral("the link was closed by the other side")
+                        : QStringLiteral("the link failed: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        break;
+    }
+    if (m_readNotifier)
+        m_readNotifier->setEnabled(m_tail < m_buffer.size());
+    return m_tail - m_head;
+}
+
+void SerialPort::onReadable()
+{
+    const std::size_t before = m_tail - m_head;
+    const std::size_t now = fillBuffer();
+    if (now > before)
+        Q_EMIT readyRead();
+}
+
+int SerialPort::waitingCount()
+{
+    return static_cast<int>(fillBuffer());
+}
+
+QByteArray SerialPort::takeInput()
+{
+    const std::size_t waiting = fillBuffer();
+    std::size_t count = waiting;
+    if (m_readLength > 0 && static_cast<std::size_t>(m_readLength) < count)
+        count = static_cast<std::size_t>(m_readLength);
+    QByteArray text(m_buffer.data() + m_head, static_cast<qsizetype>(count));
+    m_head += count;
+    if (m_readNotifier && !m_readNotifier->isEnabled())
+        m_readNotifier->setEnabled(true);
+    return text;
+}
+
+bool SerialPort::sendBytes(const QByteArray &bytes)
+{
+    if (m_fd < 0)
+        return false;
+    m_outgoing.append(bytes);
+    onWritable();
+    return m_fd >= 0;
+}
+
+void SerialPort::onWritable()
+{
+    while (m_fd >= 0 && !m_outgoing.isEmpty()) {
+        const ssize_t n = ::write(m_fd, m_outgoing.constData(), static_cast<std::size_t>(m_outgoing.size()));
+        if (n > 0) {
+            m_outgoing.remove(0, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        failLink(QStringLiteral("sending failed: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    if (m_writeNotifier)
+        m_writeNotifier->setEnabled(!m_outgoing.isEmpty());
+}
+
+bool SerialPort::waitForReadyRead(int msecs)
+{
+    QDeadlineTimer deadline(msecs, Qt::PreciseTimer);
+    while (fillBuffer() == 0) {
+        if (m_fd < 0)
+            return false;
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            return false;
+        pollfd pfd{m_fd, POLLIN, 0};
+        if (::poll(&pfd, 1, static_cast<int>(left)) < 0 && errno != EINTR)
+            return false;
+    }
+    return true;
+}

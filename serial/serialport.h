@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <vector>
+
+class QSocketNotifier;
+
+// One serial link to the scanner: a raw 8-bit line on a tty (a bound Bluetooth SPP link or a USB cradle),
+// read into a receive buffer of our own. Reads never block; waiting is done by the callers (see waits.h).
+class SerialPort : public QObject
+{
+    Q_OBJECT
+public:
+    enum class OpenError { None, BadSettings, BadPortNumber, NoDevice, Busy, DeviceError };
+
+    explicit SerialPort(QObject *parent = nullptr);
+    ~SerialPort() override;
+
+    // "baud,parity,data bits,stop bits", e.g. "9600,n,8,1"; false when the text names no usable line setting.
+    bool setSettings(const QString &settings);
+    QString settings() const { return m_settings; }
+    // COM port number, 1 or above; false for anything else.
+    bool setPortNumber(int number);
+    int portNumber() const { return m_portNumber; }
+    // Drop received NUL bytes before anyone sees them.
+    void setNullDiscard(bool on) { m_nullDiscard = on; }
+    // Receive buffer size; what does not fit waits in the kernel until the buffer drains.
+    void setInBufferSize(int size);
+
+    bool openPort();
+    void closePort();
+    bool isOpen() const { return m_fd >= 0; }
+    OpenError openError() const { return m_openError; }
+    // Set when the device went away or failed while open; the port is closed by then.
+    bool linkLost() const { return m_linkLost; }
+    QString errorText() const { return m_errorText; }
+    // The device a COM number stands for: $SPP_PORTS_DIR/COMn when set, else the bound rfcomm link.
+    static QString deviceNameFor(int portNumber);
+
+    int waitingCount();
+    void setReadLength(int length) { m_readLength = length; }
+    // Removes and returns up to readLength waiting bytes (all when readLength is 0); never waits.
+    QByteArray takeInput();
+    // The "read one character" idiom without an allocation: false when nothing waits.
+    bool takeChar(char &c)
+    {
+        if (m_head == m_tail && fillBuffer() == 0)
+            return false;
+        c = m_buffer[m_head++];
+        return true;
+    }
+    // Queues all bytes for sending, in order, and returns at once; false when the link failed.
+    bool sendBytes(const QByteArray &bytes);
+    // Blocks the thread (no window events) until input waits, the link fails or msecs pass.
+    bool waitForReadyRead(int msecs);
+
+Q_SIGNALS:
+    void readyRead();
+    void linkFailed();
+
+private:
+    std::size_t fillBuffer();
+    void onReadable();
+    void onWritable();
+    void failLink(const QString &why);
+    void releaseDevice();
+
+    QString m_settings = QStringLiteral("9600,n,8,1");
+    int m_portNumber = 1;
+    bool m_nullDiscard = false;
+    int m_readLength = 0;
+    int m_fd = -1;
+    OpenError m_openError = OpenError::None;
+    bool m_linkLost = false;
+    QString m_errorText;
+
+    std::vector<char> m_buffer;
+    std::size_t m_head = 0;
+    std::size_t m_tail = 0;
+    QByteArray m_outgoing;
+    QSocketNotifier *m_readNotifier = nullptr;
+    QSocketNotifier *m_writeNotifier = nullptr;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+
+#include <optional>
+
+class SerialPort;
+
+// Raised to cut every wait short, e.g. when the operator presses Esc in the middle of a download.
+class StopFlag : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    void raise();
+    bool isRaised() const { return m_raised; }
+Q_SIGNALS:
+    void raised();
+
+private:
+    bool m_raised = false;
+};
+
+enum class WaitResult { Input, Timeout, Stopped, LinkLost };
+
+// Drops everything waiting in the receive buffer, e.g. a late reply to an earlier command.
+void FlushInput(SerialPort &port);
+// Waits ms milliseconds while window events run (at least one pass, even for 0). False when stopped.
+bool PauseMs(int ms, const StopFlag *stop = nullptr);
+// Sleeps in the event loop until a byte waits, the link fails, stop is raised or msecs pass.
+WaitResult waitForInput(SerialPort &port, int msecs, const StopFlag *stop = nullptr);
+// The CR-terminated reply to a frame just sent, CR dropped; nullopt when no CR arrived within limitMs of the call
+// (the limit bounds the whole reply, not the gap between characters).
+std::optional<QByteArray> ReadReply(SerialPort &port, int limitMs, const StopFlag *stop = nullptr);
