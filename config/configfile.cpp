@@ -1,0 +1,215 @@
+#include "configfile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <array>
+#include <optional>
+
+namespace {
+
+constexpr char Quote = '"';
+constexpr char Comma = ',';
+constexpr char Cr = '\r';
+constexpr char Lf = '\n';
+
+// No field the wizard writes comes near this; a longer one means the file is not a configuration, and
+// the cap keeps a damaged file from costing more than a little memory.
+constexpr qsizetype MaxFieldSize = 64 * 1024;
+
+bool isBlank(int c)
+{
+    return c == ' ' || c == '\t'; // tabs count as blanks
+}
+
+bool isLineEnd(int c)
+{
+    return c == Cr || c == Lf;
+}
+
+bool endsBareField(int c)
+{
+    return c == Comma || isLineEnd(c);
+}
+
+// Hands out the device's bytes one at a time from a small buffer, so that a file of any size is read
+// in bounded memory and only as far as the fields go.
+class ByteSource
+{
+public:
+    static constexpr int End = -1;
+
+    explicit ByteSource(QIODevice &in) : m_in(in) {}
+
+    int peek()
+    {
+        if (m_pos == m_size && !refill())
+            return End;
+        return static_cast<unsigned char>(m_buffer[static_cast<std::size_t>(m_pos)]);
+    }
+
+    int get()
+    {
+        const int c = peek();
+        if (c != End)
+            ++m_pos;
+        return c;
+    }
+
+    bool failed() const { return m_failed; }
+
+private:
+    bool refill()
+    {
+        if (m_failed)
+            return false;
+        const qint64 n = m_in.read(m_buffer.data(), static_cast<qint64>(m_buffer.size()));
+        if (n < 0)
+            m_failed = true;
+        m_pos = 0;
+        m_size = n > 0 ? n : 0;
+        return m_size > 0;
+    }
+
+    QIODevice &m_in;
+    std::array<char, 4096> m_buffer{};
+    qint64 m_pos = 0;
+    qint64 m_size = 0;
+    bool m_failed = false;
+};
+
+// The file is a stream of fields: commas and line ends only separate them, so it does not matter how
+// the fields are spread over lines.
+class FieldReader
+{
+public:
+    explicit FieldReader(QIODevice &in) : m_source(in) {}
+
+    // The next field; nothing when the file ends before a field begins, fails to read, or holds an
+    // oversized field.
+    std::optional<QByteArray> next()
+    {
+        // Blank lines count as padding, not as empty fields, like the blanks in front of a field.
+        while (isBlank(m_source.peek()) || isLineEnd(m_source.peek()))
+            m_source.get();
+        if (m_source.peek() == ByteSource::End)
+            return std::nullopt;
+        std::optional<QByteArray> field = m_source.peek() == Quote ? quoted() : bare();
+        if (m_source.failed())
+            return std::nullopt;
+        return field;
+    }
+
+private:
+    // Nothing inside the quotes is escaped, so the next quote closes the field and whatever follows it
+    // up to the next separator is dropped. A quote that never closes runs to the end of the file.
+    std::optional<QByteArray> quoted()
+    {
+        m_source.get();
+        QByteArray field;
+        for (int c = m_source.get(); c != Quote && c != ByteSource::End; c = m_source.get()) {
+            if (field.size() == MaxFieldSize)
+                return std::nullopt;
+            field += static_cast<char>(c);
+        }
+        while (m_source.peek() != ByteSource::End && !endsBareField(m_source.peek()))
+            m_source.get();
+        skipSeparator();
+        return field;
+    }
+
+    std::optional<QByteArray> bare()
+    {
+        QByteArray field;
+        while (m_source.peek() != ByteSource::End && !endsBareField(m_source.peek())) {
+            if (field.size() == MaxFieldSize)
+                return std::nullopt;
+            field += static_cast<char>(m_source.get());
+        }
+        while (!field.isEmpty() && isBlank(field.back()))
+            field.chop(1);
+        skipSeparator();
+        return field;
+    }
+
+    // One comma or line end; the LF of a CR LF goes with the blank lines in front of the next field.
+    void skipSeparator() { m_source.get(); }
+
+    ByteSource m_source;
+};
+
+QByteArray configBytes(const DownloadConfig &config)
+{
+    QByteArray out;
+    int index = 0;
+    for (const int count : DownloadConfig::fieldsPerLine()) {
+        for (int i = 0; i < count; ++i, ++index) {
+            if (i > 0)
+                out += Comma;
+            // EndMessageEnabled is the one field that goes to disk without quotes.
+            if (DownloadConfig::fields()[static_cast<std::size_t>(index)] == &DownloadConfig::EndMessageEnabled) {
+                out += config.field(index);
+            } else {
+                out += Quote;
+                out += config.field(index);
+                out += Quote;
+            }
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+} // namespace
+
+bool readConfigFields(QIODevice &in, DownloadConfig &config)
+{
+    FieldReader reader(in);
+    for (int i = 0; i < DownloadConfig::FieldCount; ++i) {
+        std::optional<QByteArray> value = reader.next();
+        if (!value)
+            return false;
+        config.field(i) = std::move(*value);
+    }
+    return true;
+}
+
+bool readConfigFile(const QString &path, DownloadConfig &config)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && readConfigFields(file, config);
+}
+
+bool writeConfigFile(const QString &path, const DownloadConfig &config)
+{
+    // Written aside and renamed into place, so that a crash never leaves half a configuration behind.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = configBytes(config);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void saveConfig(const DownloadConfig &config, const QStringList &locations)
+{
+    for (const QString &location : locations)
+        writeConfigFile(location, config);
+}
+
+LoadedConfig loadConfig(const QStringList &locations)
+{
+    LoadedConfig loaded;
+    for (qsizetype i = 0; i < locations.size(); ++i) {
+        // A partly read file leaves some fields behind; the next complete file overwrites all of them.
+        if (readConfigFile(locations.at(i), loaded.config)) {
+            loaded.location = static_cast<int>(i);
+            return loaded;
+        }
+    }
+    loaded.config = DownloadConfig::downloadFallback();
+    return loaded;
+}

@@ -1,0 +1,14 @@
+#include "configlocations.h"
+
+#include <QStandardPaths>
+
+QStringList configLocations()
+{
+    return {
+        QStringLiteral("kovwiz.cfg"),
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+            QStringLiteral("/zorvalinex/kovwiz.cfg"),
+        QStringLiteral("/etc/xdg/zorvalinex/kovwiz.cfg"),
+        QStringLiteral("/etc/zorvalinex/kovwiz.cfg"),
+    };
+}
