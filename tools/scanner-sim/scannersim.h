@@ -1,0 +1,68 @@
+#pragma once
+
+#include "frameparser.h"
+#include "ptylink.h"
+#include "simoptions.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QList>
+
+#include <csignal>
+#include <deque>
+
+// The simulated scanner: answers frames on the pty from one poll() loop, in one thread.
+class ScannerSim
+{
+public:
+    explicit ScannerSim(const SimOptions &options);
+
+    bool open(QString &error);
+    QString linkPath() const { return m_link.linkPath(); }
+    // Serves until a stop signal, a power-off frame or a cut link; returns the exit status.
+    // Stop signals are expected to be blocked except while waiting in ppoll() with waitMask.
+    int run(const sigset_t &waitMask, const volatile std::sig_atomic_t &stopRequested);
+
+private:
+    // Bytes to send, not before a given time; a closing entry ends the link once everything before it is out.
+    struct Outgoing
+    {
+        QByteArray bytes;
+        qint64 notBeforeMs = 0;
+        bool closeLinkAfter = false;
+    };
+
+    void readFrames(qint64 now);
+    void handle(const ReceivedItem &item, qint64 now);
+    void handleCommand(unsigned char op, qint64 now);
+    void reply(const QByteArray &text, qint64 now);
+    void queueDownload(qint64 now);
+    void queueLiveLines(qint64 now);
+    void writeOutput(qint64 now);
+    bool closingDone(qint64 now);
+    int pollTimeout(qint64 now) const;
+    void log(const QByteArray &line);
+
+    SimOptions m_options;
+    QList<QByteArray> m_records;
+    PtyLink m_link;
+    FrameParser m_parser;
+    QFile m_log;
+    QElapsedTimer m_clock;
+
+    std::deque<Outgoing> m_queue;
+    qsizetype m_sentOfFront = 0;
+    qint64 m_nextPieceMs = 0;
+    bool m_waitingForRoom = false;
+
+    qint64 m_lastByteMs = 0;
+    qint64 m_inputPausedUntilMs = 0;
+
+    qsizetype m_nextLive = 0;
+    qint64 m_nextLiveMs = -1; // -1: live lines not started
+
+    qint64 m_closingSinceMs = -1; // -1: not closing
+    qint64 m_nextDrainCheckMs = 0;
+    bool m_drainedOnce = false;
+};
