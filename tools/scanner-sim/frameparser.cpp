@@ -88,8 +88,9 @@ std::optional<ReceivedItem> FrameParser::nextPacket()
         sum = quint16(sum + byteAt(m_buffer, i));
     const quint16 sent = quint16(byteAt(m_buffer, textEnd) | (byteAt(m_buffer, textEnd + 1) << 8));
     if (sum != sent) {
-        return takeBadPacket(frameLength, QByteArrayLiteral("sum ") + QByteArray::number(sent, 16).toUpper().rightJustified(4, '0')
-                                              + ", expected " + QByteArray::number(sum, 16).toUpper().rightJustified(4, '0'));
+        return takeBadPacket(frameLength,
+                             QByteArrayLiteral("sum ") + QByteArray::number(sent, 16).toUpper().rightJustified(4, '0') +
+                                 ", expected " + QByteArray::number(sum, 16).toUpper().rightJustified(4, '0'));
     }
 
     ReceivedItem item = take(ReceivedItem::Kind::GoodPacket, frameLength);

@@ -10,12 +10,10 @@ struct ReceivedItem
     enum class Kind { Command, Buzzer, Vibrator, GoodPacket, BadPacket, Unknown, Incomplete };
 
     Kind kind = Kind::Unknown;
-    QByteArray bytes;   // as received, for the log
+    QByteArray bytes;       // as received, for the log
     unsigned char code = 0; // op of a command, parameter of a buzzer or vibrator frame
-    QByteArray text;    // text of a packet
-    QByteArray problem; // why a packet is bad
-
-    bool isFrame() const { return kind != Kind::Unknown && kind != Kind::Incomplete; }
+    QByteArray text;        // text of a packet
+    QByteArray problem;     // why a packet is bad
 };
 
 // Cuts received bytes into frames. Bytes may arrive in any pieces, so they are kept until a frame is whole.

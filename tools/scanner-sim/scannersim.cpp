@@ -27,9 +27,7 @@ QByteArray hex(const QByteArray &bytes)
 
 } // namespace
 
-ScannerSim::ScannerSim(const SimOptions &options) : m_options(options), m_records(options.records)
-{
-}
+ScannerSim::ScannerSim(const SimOptions &options) : m_options(options), m_records(options.records) {}
 
 bool ScannerSim::open(QString &error)
 {

@@ -76,8 +76,8 @@ QByteArray decodeEscapes(const QString &text)
                 ++i;
                 continue;
             }
-            if (raw.at(i + 1) == 'x' && i + 3 < raw.size() && hexDigit(raw.at(i + 2)) >= 0
-                && hexDigit(raw.at(i + 3)) >= 0) {
+            if (raw.at(i + 1) == 'x' && i + 3 < raw.size() && hexDigit(raw.at(i + 2)) >= 0 &&
+                hexDigit(raw.at(i + 3)) >= 0) {
                 out.append(char(hexDigit(raw.at(i + 2)) * 16 + hexDigit(raw.at(i + 3))));
                 i += 3;
                 continue;
@@ -101,9 +101,9 @@ QByteArray generatedRecord(qsizetype index)
 bool parseSimOptions(const QStringList &arguments, SimOptions &options, QString &error)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Plays a Bluetooth SPP barcode scanner on a pseudo-terminal, reachable as <dir>/COM<port>.\n"
-        "Prints \"ready <link>\" once the link exists; SIGTERM or SIGINT end it and remove the link."));
+    parser.setApplicationDescription(
+        QStringLiteral("Plays a Bluetooth SPP barcode scanner on a pseudo-terminal, reachable as <dir>/COM<port>.\n"
+                       "Prints \"ready <link>\" once the link exists; SIGTERM or SIGINT end it and remove the link."));
     const QCommandLineOption help = parser.addHelpOption();
     const QList<QCommandLineOption> list = {
         {QStringLiteral("dir"), QStringLiteral("Folder for the COM<n> link (required; created if missing)."),
@@ -111,7 +111,7 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &options, QString 
         {QStringLiteral("port"), QStringLiteral("Port number n of the link COM<n> (default 1)."), QStringLiteral("N"),
          QStringLiteral("1")},
         {QStringLiteral("log"),
-         QStringLiteral("Append one line per received frame (hex, e.g. \"BA 05 39\") and notes such as\n"
+         QStringLiteral("Append one line per received frame (hex, e.g. \"BA 05 39\") and notes such as "
                         "\"unknown: 41 42\" to FILE, flushed at once."),
          QStringLiteral("FILE")},
         {QStringLiteral("version-text"), QStringLiteral("Reply to the version query (default \"TK4-MX V2.10\")."),
@@ -128,7 +128,7 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &options, QString 
          QStringLiteral("A stored record (repeatable, kept in order). \\xHH gives any byte, \\\\ a backslash."),
          QStringLiteral("TEXT")},
         {QStringLiteral("records"),
-         QStringLiteral("Stored records, one per line of FILE (its LF or CR LF line ends are stripped).\n"
+         QStringLiteral("Stored records, one per line of FILE (its LF or CR LF line ends are stripped). "
                         "They come before the --record ones."),
          QStringLiteral("FILE")},
         {QStringLiteral("generate"),
@@ -148,12 +148,12 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &options, QString 
         {QStringLiteral("nul"), QStringLiteral("Put a NUL byte in the middle of every record during the download.")},
         {QStringLiteral("crlf"), QStringLiteral("End downloaded records with CR LF instead of CR.")},
         {QStringLiteral("cut-after"),
-         QStringLiteral("During the download, after N records (or the last one, if fewer), close the link as\n"
+         QStringLiteral("During the download, after N records (or the last one, if fewer), close the link as "
                         "a vanishing scanner would: the client sees a hang-up, the link goes, exit status 0."),
          QStringLiteral("N")},
         {QStringLiteral("unterminated-last"), QStringLiteral("Send the last downloaded record without its line end.")},
         {QStringLiteral("live"),
-         QStringLiteral("A line to send unasked (repeatable). The lines go out once, in order, one per\n"
+         QStringLiteral("A line to send unasked (repeatable). The lines go out once, in order, one per "
                         "--live-interval, beginning one interval after the first frame answered."),
          QStringLiteral("TEXT")},
         {QStringLiteral("live-interval"), QStringLiteral("Milliseconds between live lines (default 500)."),
@@ -178,6 +178,10 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &options, QString 
     options.dir = parser.value(QStringLiteral("dir"));
     if (!readInt(parser, QStringLiteral("port"), options.port, error))
         return false;
+    if (options.port < 1) {
+        error = QStringLiteral("--port starts at 1");
+        return false;
+    }
     options.logFile = parser.value(QStringLiteral("log"));
 
     if (parser.isSet(QStringLiteral("version-text")))
@@ -210,14 +214,15 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &options, QString 
             options.records.append(generatedRecord(i));
     }
 
-    struct IntOption {
+    struct IntOption
+    {
         const char *name;
         int *target;
     };
     int cutAfter = 0;
-    const IntOption ints[] = {{"delay", &options.delayMs},         {"answer-after", &options.answerAfterMs},
-                              {"chunk", &options.chunk},           {"chunk-gap", &options.chunkGapMs},
-                              {"live-interval", &options.liveIntervalMs}, {"cut-after", &cutAfter}};
+    const IntOption ints[] = {
+        {"delay", &options.delayMs},        {"answer-after", &options.answerAfterMs},   {"chunk", &options.chunk},
+        {"chunk-gap", &options.chunkGapMs}, {"live-interval", &options.liveIntervalMs}, {"cut-after", &cutAfter}};
     for (const IntOption &option : ints) {
         const QString name = QString::fromLatin1(option.name);
         if (parser.isSet(name) && !readInt(parser, name, *option.target, error))
