@@ -1,0 +1,469 @@
+#include "scannersimulator.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray hexBytes(const char *hex)
+{
+    return QByteArray::fromHex(hex);
+}
+
+// The frames are written out here byte by byte, not taken from the serial library: the test checks the
+// simulator against the bytes themselves.
+const QByteArray Version = hexBytes("BA 05 39");
+const QByteArray Battery = hexBytes("BA 05 15");
+const QByteArray TotalRecords = hexBytes("BA 05 17");
+const QByteArray Download = hexBytes("BA 05 16");
+const QByteArray ClearMemory = hexBytes("BA 05 18");
+const QByteArray PowerOff = hexBytes("BA 05 38");
+const QByteArray ScanPacket = hexBytes("BA 06 02 07 00 53 57 30 30 30 30 31 9B 01 03");
+const QByteArray StopScanPacket = hexBytes("BA 06 02 07 00 53 57 46 46 46 46 46 08 02 03");
+const QByteArray VersionReply = QByteArrayLiteral("TK4-MX V2.10\r");
+const QByteArray BatteryReply = QByteArrayLiteral("Battery: 4.05V\r");
+
+// An empty piece in a list of pieces stands for a pause long enough to count as a client that went away.
+constexpr int VanishedClientPauseMs = 700;
+
+// The client end of the link, opened as a program would open a serial device: open(2) and raw mode.
+class Client
+{
+public:
+    explicit Client(const QString &path)
+    {
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        struct termios mode;
+        if (m_fd >= 0 && ::tcgetattr(m_fd, &mode) == 0) {
+            ::cfmakeraw(&mode);
+            ::tcsetattr(m_fd, TCSANOW, &mode);
+        }
+    }
+    ~Client()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Client(const Client &) = delete;
+    Client &operator=(const Client &) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+
+    bool send(const QByteArray &data)
+    {
+        qsizetype sent = 0;
+        while (sent < data.size()) {
+            const ssize_t n = ::write(m_fd, data.constData() + sent, size_t(data.size() - sent));
+            if (n < 0 && errno != EAGAIN && errno != EINTR)
+                return false;
+            if (n > 0)
+                sent += n;
+            else if (!waitFor(POLLOUT, 2000))
+                return false;
+        }
+        return true;
+    }
+
+    // Reads until at least atLeast bytes came (or timeoutMs passed), then on until quietMs pass without a byte,
+    // so that anything sent beyond the expected bytes is caught too.
+    QByteArray read(qsizetype atLeast, int timeoutMs = 3000, int quietMs = 50)
+    {
+        QByteArray received;
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            const int wait = received.size() < atLeast ? int(qMax<qint64>(0, timeoutMs - clock.elapsed())) : quietMs;
+            if (!waitFor(POLLIN, wait))
+                return received;
+            char buffer[65536];
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                return received;
+            received.append(buffer, n);
+        }
+    }
+
+    // Nothing at all for quietMs.
+    QByteArray readSilence(int quietMs = 300) { return read(0, 0, quietMs); }
+
+    // True once the link hangs up; what arrived before goes to received.
+    bool waitForHangUp(int timeoutMs, QByteArray &received)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeoutMs) {
+            struct pollfd link = {m_fd, POLLIN, 0};
+            if (::poll(&link, 1, int(timeoutMs - clock.elapsed())) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n > 0)
+                received.append(buffer, n);
+            else if (n == 0 || errno == EIO)
+                return true;
+            else if (link.revents & POLLHUP)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    bool waitFor(short events, int timeoutMs)
+    {
+        struct pollfd link = {m_fd, events, 0};
+        return ::poll(&link, 1, timeoutMs) > 0 && (link.revents & events);
+    }
+
+    int m_fd = -1;
+};
+
+} // namespace
+
+class TestScannerSim : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void replies_data();
+    void replies();
+    void silentScannerNeverAnswers();
+    void download_data();
+    void download();
+    void generatedRecords();
+    void clearMemoryEmptiesStore();
+    void framing_data();
+    void framing();
+    void linkClosed_data();
+    void linkClosed();
+    void clientsComeAndGo();
+    void liveLinesStartAtFirstFrame();
+    void lateScannerIgnoresEarlyFrames();
+    void delayedReply();
+
+private:
+    QTemporaryDir m_files;
+};
+
+void TestScannerSim::replies_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<QByteArray>("reply");
+
+    const QStringList three = {QStringLiteral("--record"), QStringLiteral("A"),        QStringLiteral("--record"),
+                               QStringLiteral("B"),        QStringLiteral("--record"), QStringLiteral("C")};
+    QTest::addRow("version line not CR-terminated") << QStringList() << Version << VersionReply;
+    QTest::addRow("version text option ignored")
+        << QStringList{QStringLiteral("--version-text"), QStringLiteral("TK4-MX V9.99")} << Version
+        << QByteArrayLiteral("TK4-MX V9.99\r");
+    QTest::addRow("empty version text gives no lone CR")
+        << QStringList{QStringLiteral("--version-text"), QString()} << Version << QByteArrayLiteral("\r");
+    QTest::addRow("battery line wrong") << QStringList() << Battery << BatteryReply;
+    QTest::addRow("count not at the 14th character") << three << TotalRecords << QByteArrayLiteral("Stored recs: 3\r");
+    QTest::addRow("count option not replacing the number")
+        << (three + QStringList{QStringLiteral("--count"), QStringLiteral("25")}) << TotalRecords
+        << QByteArrayLiteral("Stored recs: 25\r");
+    QTest::addRow("count text not replacing the whole line")
+        << QStringList{QStringLiteral("--count-text"), QStringLiteral("Stored recs:  25 ")} << TotalRecords
+        << QByteArrayLiteral("Stored recs:  25 \r");
+    QTest::addRow("scan packet refused") << QStringList() << ScanPacket << QByteArrayLiteral("OK\r");
+    QTest::addRow("stop scan packet refused") << QStringList() << StopScanPacket << QByteArrayLiteral("OK\r");
+    QTest::addRow("wrong sum accepted") << QStringList() << hexBytes("BA 06 02 07 00 53 57 30 30 30 30 31 9C 01 03")
+                                        << QByteArrayLiteral("ERR\r");
+    QTest::addRow("wrong length accepted")
+        << QStringList() << hexBytes("BA 06 02 06 00 53 57 30 30 30 30 31 9B 01 03") << QByteArrayLiteral("ERR\r");
+    QTest::addRow("mode answered") << QStringList() << hexBytes("BA 05 11") << QByteArray();
+    QTest::addRow("standby answered") << QStringList() << hexBytes("BA 05 36") << QByteArray();
+    QTest::addRow("buzzer test answered") << QStringList() << hexBytes("BA 07 0D") << QByteArray();
+    QTest::addRow("vibrator test answered") << QStringList() << hexBytes("BA 08 03") << QByteArray();
+    QTest::addRow("unknown op answered") << QStringList() << hexBytes("BA 05 77") << QByteArray();
+    QTest::addRow("count reply not withheld")
+        << QStringList{QStringLiteral("--no-count-reply")} << TotalRecords << QByteArray();
+    QTest::addRow("version withheld along with the count")
+        << QStringList{QStringLiteral("--no-count-reply")} << Version << VersionReply;
+    QTest::addRow("chunked reply loses bytes") << QStringList{QStringLiteral("--chunk"), QStringLiteral("2"),
+                                                              QStringLiteral("--chunk-gap"), QStringLiteral("20")}
+                                               << Version << VersionReply;
+}
+
+void TestScannerSim::replies()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, frame);
+    QFETCH(QByteArray, reply);
+
+    ScannerSimulator sim;
+    QVERIFY(sim.start(args));
+    Client client(sim.devicePath());
+    QVERIFY(client.isOpen());
+    QVERIFY(client.send(frame));
+    // Replies go out in order, so the probe's reply coming first shows that the frame got none.
+    QVERIFY(client.send(Battery));
+    QCOMPARE(client.read(reply.size() + BatteryReply.size()), reply + BatteryReply);
+}
+
+void TestScannerSim::silentScannerNeverAnswers()
+{
+    ScannerSimulator sim;
+    QVERIFY(sim.start({QStringLiteral("--silent"), QStringLiteral("--record"), QStringLiteral("A1")}));
+    Client client(sim.devicePath());
+    QVERIFY(client.isOpen());
+    QVERIFY(client.send(Version + TotalRecords + ScanPacket + Download));
+    QCOMPARE(client.readSilence(), QByteArray());
+    QVERIFY(sim.waitForFrame(QStringLiteral("BA 05 16"), 1000));
+}
+
+void TestScannerSim::download_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("stream");
+
+    const QString recordsFile = m_files.filePath(QStringLiteral("records.txt"));
+    QFile file(recordsFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("123\r\n~4|\r\n\r\n456\n");
+    file.close();
+
+    const QStringList two = {QStringLiteral("--record"), QStringLiteral("A1"), QStringLiteral("--record"),
+                             QStringLiteral("B2")};
+    QTest::addRow("records out of order or not CR-terminated") << two << QByteArrayLiteral("A1\rB2\r");
+    QTest::addRow("empty store sends something") << QStringList() << QByteArray();
+    QTest::addRow("escapes not turned into bytes") << QStringList{QStringLiteral("--record"), QStringLiteral("A\\x0AB"),
+                                                                  QStringLiteral("--record"), QStringLiteral("a\\\\b")}
+                                                   << QByteArrayLiteral("A\nB\ra\\b\r");
+    QTest::addRow("records file line ends kept, or file after --record")
+        << QStringList{QStringLiteral("--record"), QStringLiteral("Z"), QStringLiteral("--records"), recordsFile}
+        << QByteArrayLiteral("123\r~4|\r\r456\rZ\r");
+    QTest::addRow("no NUL inside records")
+        << QStringList{QStringLiteral("--nul"), QStringLiteral("--record"), QStringLiteral("AB"),
+                       QStringLiteral("--record"), QStringLiteral("1234")}
+        << QByteArray("A\0B\r12\0"
+                      "34\r",
+                      10);
+    QTest::addRow("CR LF option ignored")
+        << (two + QStringList{QStringLiteral("--crlf")}) << QByteArrayLiteral("A1\r\nB2\r\n");
+    QTest::addRow("last record still terminated")
+        << (two + QStringList{QStringLiteral("--unterminated-last")}) << QByteArrayLiteral("A1\rB2");
+    QTest::addRow("chunked download loses bytes")
+        << (two + QStringList{QStringLiteral("--chunk"), QStringLiteral("3"), QStringLiteral("--chunk-gap"),
+                              QStringLiteral("20")})
+        << QByteArrayLiteral("A1\rB2\r");
+    QTest::addRow("delayed download loses bytes")
+        << (two + QStringList{QStringLiteral("--delay"), QStringLiteral("100")}) << QByteArrayLiteral("A1\rB2\r");
+}
+
+void TestScannerSim::download()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, stream);
+
+    ScannerSimulator sim;
+    QVERIFY(sim.start(args));
+    Client client(sim.devicePath());
+    QVERIFY(client.isOpen());
+    QVERIFY(client.send(Download));
+    // No end marker: exactly these bytes and nothing more, which the probe's reply right after them shows.
+    QVERIFY(client.send(Version));
+    QCOMPARE(client.read(stream.size() + VersionReply.size()), stream + VersionReply);
+}
+
+void TestScannerSim::generatedRecords()
+{
+    ScannerSimulator sim;
+    QVERIFY(sim.start({QStringLiteral("--generate"), QStringLiteral("20000")}));
+    Client client(sim.devicePath());
+    QVERIFY(client.isOpen());
+    QVERIFY(client.send(TotalRecords));
+    QCOMPARE(client.read(19), QByteArrayLiteral("Stored recs: 20000\r"));
+
+    // Far more than a pty buffer holds: nothing may be lost while the simulator waits for room.
+    QVERIFY(client.send(Download));
+    const QByteArray stream = client.read(20000 * 15, 10000, 500);
+    QVERIFY(stream.endsWith('\r'));
+    QList<QByteArray> records = stream.split('\r');
+    records.removeLast();
+    QCOMPARE(records.size(), 20000);
+    QCOMPARE(records.constFirst(), QByteArrayLiteral("8001234000000AB"));
+    for (const QByteArray &record : std::as_const(records))
+        QVERIFY2(record.size() >= 15 && record.size() <= 25, record.constData());
+    QCOMPARE(QSet<QByteArray>(records.cbegin(), records.cend()).size(), records.size());
+}
+
+void TestScannerSim::clearMemoryEmptiesStore()
+{
+    ScannerSimulator sim;
+    QVERIFY(sim.start(
+        {QStringLiteral("--record"), QStringLiteral("A1"), QStringLiteral("--record"), QStringLiteral("B2")}));
+    Client client(sim.devicePath());
+    QVERIFY(client.isOpen());
+    QVERIFY(client.send(TotalRecords));
+    QCOMPARE(client.read(15), QByteArrayLiteral("Stored recs: 2\r"));
+    // Nothing comes back for the clear or for the download of an empty store, so the next reply is the count's.
+    QVERIFY(client.send(ClearMemory));
+    QVERIFY(client.send(TotalRecords));
+    QCOMPARE(client.read(15), QByteArrayLiteral("Stored recs: 0\r"));
+    QVERIFY(client.send(Download));
+    QVERIFY(client.send(Battery));
+    QCOMPARE(client.read(BatteryReply.size()), BatteryReply);
+}
+
+void TestScannerSim::framing_data()
+{
+    QTest::addColumn<QList<QByteArray>>("pieces");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QStringList>("log");
+
+    const QString versionLine = QStringLiteral("BA 05 39");
+    QTest::addRow("frame split byte by byte not joined")
+        << QList<QByteArray>{hexBytes("BA"), hexBytes("05"), hexBytes("39")} << VersionReply
+        << QStringList{versionLine};
+    QTest::addRow("packet split inside its text not joined")
+        << QList<QByteArray>{ScanPacket.left(7), ScanPacket.mid(7, 6), ScanPacket.mid(13)} << QByteArrayLiteral("OK\r")
+        << QStringList{QStringLiteral("BA 06 02 07 00 53 57 30 30 30 30 31 9B 01 03"),
+                       QStringLiteral("packet good: SW00001")};
+    QTest::addRow("second frame of one write lost")
+        << QList<QByteArray>{Version + Battery} << QByteArray(VersionReply + BatteryReply)
+        << QStringList{versionLine, QStringLiteral("BA 05 15")};
+    QTest::addRow("stray bytes not skipped") << QList<QByteArray>{hexBytes("41 42") + Version} << VersionReply
+                                             << QStringList{QStringLiteral("unknown: 41 42"), versionLine};
+    QTest::addRow("unknown group swallows the next frame")
+        << QList<QByteArray>{hexBytes("BA 09 01") + Version} << VersionReply
+        << QStringList{QStringLiteral("unknown: BA 09 01"), versionLine};
+    QTest::addRow("frame cut short swallows the next one")
+        << QList<QByteArray>{hexBytes("BA 05") + Version} << VersionReply
+        << QStringList{QStringLiteral("incomplete: BA 05"), versionLine};
+    QTest::addRow("half packet of a vanished client taken as bad")
+        << QList<QByteArray>{ScanPacket.left(6), QByteArray(), Version} << VersionReply
+        << QStringList{QStringLiteral("incomplete: BA 06 02 07 00 53"), versionLine};
+    QTest::addRow("bad packet not logged as bad")
+        << QList<QByteArray>{hexBytes("BA 06 02 07 00 53 57 30 30 30 30 31 9C 01 03")} << QByteArrayLiteral("ERR\r")
+        << QStringList{QStringLiteral("BA 06 02 07 00 53 57 30 30 30 30 31 9C 01 03"),
+                       QStringLiteral("packet bad: sum 019C, expected 019B")};
+}
+
+void TestScannerSim::framing()
+{
+    QFETCH(QList<QByteArray>, pieces);
+    QFETCH(QByteArray, reply);
+    QFETCH(QStringList, log);
+
+    ScannerSimulator sim;
+    QVERIFY(sim.start({}));
+    Client client(sim.devicePath());
+    QVERIFY(client.isOpen());
+    for (const QByteArray &piece : std::as_const(pieces)) {
+        if (piece.isEmpty()) {
+            QTest::qWait(VanishedClientPauseMs);
+            continue;
+        }
+        QVERIFY(client.send(piece));
+        QTest::qWait(20); // separate reads on the simulator's side
+    }
+    QCOMPARE(client.read(reply.size()), reply);
+    QCOMPARE(sim.loggedFrames(), log);
+}
+
+void TestScannerSim::linkClosed_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<QByteArray>("beforeHangUp");
+
+    const QStringList three = {QStringLiteral("--record"), QStringLiteral("A"),        QStringLiteral("--record"),
+                               QStringLiteral("B"),        QStringLiteral("--record"), QStringLiteral("C")};
+    QTest::addRow("power off leaves the link up") << QStringList() << PowerOff << QByteArray();
+    QTest::addRow("cut after two records sends more or loses them")
+        << (three + QStringList{QStringLiteral("--cut-after"), QStringLiteral("2")}) << Download
+        << QByteArrayLiteral("A\rB\r");
+    QTest::addRow("cut beyond the store never cuts")
+        << (three + QStringList{QStringLiteral("--cut-after"), QStringLiteral("5")}) << Download
+        << QByteArrayLiteral("A\rB\rC\r");
+}
+
+void TestScannerSim::linkClosed()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, frame);
+    QFETCH(QByteArray, beforeHangUp);
+
+    ScannerSimulator sim;
+    QVERIFY(sim.start(args));
+    Client client(sim.devicePath());
+    QVERIFY(client.isOpen());
+    QVERIFY(client.send(frame));
+    QByteArray received;
+    QVERIFY(client.waitForHangUp(5000, received));
+    QCOMPARE(received, beforeHangUp);
+    QVERIFY(sim.waitForFinished(5000));
+    QCOMPARE(sim.exitCode(), 0);
+    QVERIFY(!QFileInfo(sim.devicePath()).isSymLink());
+}
+
+void TestScannerSim::clientsComeAndGo()
+{
+    ScannerSimulator sim;
+    QVERIFY(sim.start({}, 4));
+    QVERIFY(sim.devicePath().endsWith(QStringLiteral("COM4")));
+    for (int round = 0; round < 3; ++round) {
+        Client client(sim.devicePath());
+        QVERIFY(client.isOpen());
+        QVERIFY(client.send(Version));
+        QCOMPARE(client.read(VersionReply.size()), VersionReply);
+    }
+    sim.stop();
+    QVERIFY(!sim.isRunning());
+    QCOMPARE(sim.exitCode(), 0);
+    QVERIFY(!QFileInfo(sim.devicePath()).isSymLink());
+}
+
+void TestScannerSim::liveLinesStartAtFirstFrame()
+{
+    ScannerSimulator sim;
+    QVERIFY(sim.start({QStringLiteral("--live"), QStringLiteral("L1"), QStringLiteral("--live"), QStringLiteral("L2"),
+                       QStringLiteral("--live-interval"), QStringLiteral("50")}));
+    Client client(sim.devicePath());
+    QVERIFY(client.isOpen());
+    QCOMPARE(client.readSilence(), QByteArray());
+    QVERIFY(client.send(hexBytes("BA 05 10")));
+    QCOMPARE(client.read(6, 3000, 300), QByteArrayLiteral("L1\rL2\r"));
+}
+
+void TestScannerSim::lateScannerIgnoresEarlyFrames()
+{
+    constexpr int answerAfterMs = 400;
+    QElapsedTimer sinceStart;
+    ScannerSimulator sim;
+    QVERIFY(sim.start({QStringLiteral("--answer-after"), QString::number(answerAfterMs)}));
+    sinceStart.start(); // later than the simulator's own clock, so waiting this out is enough
+    Client client(sim.devicePath());
+    QVERIFY(client.isOpen());
+    QVERIFY(client.send(Version));
+    QCOMPARE(client.readSilence(), QByteArray());
+    QVERIFY(sim.loggedFrames().contains(QStringLiteral("ignored: not answering yet")));
+
+    QTest::qWait(int(qMax<qint64>(0, answerAfterMs + 50 - sinceStart.elapsed())));
+    QVERIFY(client.send(Version));
+    QCOMPARE(client.read(VersionReply.size()), VersionReply);
+}
+
+void TestScannerSim::delayedReply()
+{
+    ScannerSimulator sim;
+    QVERIFY(sim.start({QStringLiteral("--delay"), QStringLiteral("400")}));
+    Client client(sim.devicePath());
+    QVERIFY(client.isOpen());
+    QVERIFY(client.send(Version));
+    QCOMPARE(client.readSilence(150), QByteArray());
+    QCOMPARE(client.read(VersionReply.size()), VersionReply);
+}
+
+QTEST_GUILESS_MAIN(TestScannerSim)
+#include "tst_scannersim.moc"
