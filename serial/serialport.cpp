@@ -77,7 +77,8 @@ bool applyLine(int fd, const LineSettings &line)
     if (line.twoStopBits)
         tio.c_cflag |= CSTOPB;
     tio.c_iflag &= ~(IXON | IXOFF | IXANY);
-    tio.c_cc[VMIN] = 0;
+    // VMIN 1 with O_NONBLOCK: an empty line answers EAGAIN, so a read of 0 bytes can only mean a hang-up.
+    tio.c_cc[VMIN] = 1;
     tio.c_cc[VTIME] = 0;
     ::cfsetispeed(&tio, line.speed);
     ::cfsetospeed(&tio, line.speed);
