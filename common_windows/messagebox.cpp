@@ -1,0 +1,61 @@
+#include "messagebox.h"
+
+#include <QMessageBox>
+
+namespace {
+
+struct TestAnswers
+{
+    bool active = false;
+    QList<MessageBox::Answer> answers;
+    QList<MessageBox::Shown> shown;
+};
+
+TestAnswers &testAnswers()
+{
+    static TestAnswers answers;
+    return answers;
+}
+
+} // namespace
+
+void MessageBox::information(QWidget *parent, const QString &title, const QString &text)
+{
+    ask(parent, title, text, false);
+}
+
+MessageBox::Answer MessageBox::question(QWidget *parent, const QString &title, const QString &text)
+{
+    return ask(parent, title, text, true);
+}
+
+void MessageBox::answerForTests(QList<Answer> answers)
+{
+    TestAnswers &t = testAnswers();
+    t.active = true;
+    t.answers = std::move(answers);
+    t.shown.clear();
+}
+
+QList<MessageBox::Shown> MessageBox::shownForTests()
+{
+    return testAnswers().shown;
+}
+
+MessageBox::Answer MessageBox::ask(QWidget *parent, const QString &title, const QString &text, bool question)
+{
+    TestAnswers &t = testAnswers();
+    if (t.active) {
+        t.shown.append({title, text, question});
+        const Answer fallback = question ? Answer::Yes : Answer::Ok;
+        return t.answers.isEmpty() ? fallback : t.answers.takeFirst();
+    }
+    QMessageBox box(QMessageBox::NoIcon, title, text,
+                    question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    if (question)
+        box.setDefaultButton(QMessageBox::Yes);
+    const int pressed = box.exec();
+    if (!question)
+        return Answer::Ok;
+    return pressed == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+// Every message box of the programs goes through here, so that tests can answer them instead of a person.
+class MessageBox
+{
+public:
+    enum class Answer { Ok, Yes, No };
+    struct Shown
+    {
+        QString title;
+        QString text;
+        bool question = false;
+    };
+
+    // A box with the title, the text, a single OK button and no icon.
+    static void information(QWidget *parent, const QString &title, const QString &text);
+    // A Yes/No question; answers Yes or No.
+    static Answer question(QWidget *parent, const QString &title, const QString &text);
+
+    // Tests: from now on no box is shown; each is recorded and answered with the preset answers in turn
+    // (Yes for questions once they run out).
+    static void answerForTests(QList<Answer> answers = {});
+    static QList<Shown> shownForTests();
+
+private:
+    static Answer ask(QWidget *parent, const QString &title, const QString &text, bool question);
+};

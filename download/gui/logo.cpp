@@ -1,0 +1,44 @@
+#include "logo.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+QPixmap suiteLogo(QSize size)
+{
+    QPixmap pixmap(size);
+    QPainter painter(&pixmap);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, QColor(0, 0, 128));
+    gradient.setColorAt(1, QColor(40, 90, 200));
+    painter.fillRect(pixmap.rect(), gradient);
+    // A few bars of a barcode, then the name.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    const int barTop = size.height() / 5, barHeight = size.height() * 3 / 5;
+    const int widths[] = {2, 1, 3, 1, 2, 1, 1, 3};
+    int x = 6;
+    for (int w : widths) {
+        painter.drawRect(x, barTop, w, barHeight);
+        x += w + 2;
+    }
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setBold(true);
+    font.setPixelSize(size.height() / 3);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(x + 4, 0, size.width() - x - 6, size.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     QStringLiteral("ZORVALINEX"));
+    return pixmap;
+}
+
+QIcon suiteIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(QColor(0, 0, 128));
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::yellow);
+    for (int x = 5, i = 0; x < 28; x += 4, ++i)
+        painter.drawRect(x, 6, (i % 2) ? 1 : 2, 20);
+    return QIcon(pixmap);
+}

@@ -1,0 +1,24 @@
+#include "configlocations.h"
+#include "mainwindow.h"
+#include "rawbackup.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    MainWindow window(configLocations(), RawBackup::defaultFolder());
+    const auto tellWhatHappened = [&] { std::fprintf(stderr, "%s\n", qPrintable(window.endSummary())); };
+    if (!window.startUp()) {
+        tellWhatHappened();
+        return window.exitCode();
+    }
+    QObject::connect(&window, &MainWindow::finished, &app, [&](int code) {
+        tellWhatHappened();
+        app.exit(code);
+    });
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,316 @@
+#include "mainwindow.h"
+
+#include "configfile.h"
+#include "dravonmessages.h"
+#include "logo.h"
+#include "outputfilewriter.h"
+#include "rawbackup.h"
+#include "serialport.h"
+#include "splashwindow.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+
+namespace {
+
+// The window is laid out in twips; 15 twips make one pixel at 96 dots per inch.
+QRect twips(int x, int y, int width, int height)
+{
+    return {x / 15, y / 15, width / 15, height / 15};
+}
+
+QGroupBox *frame(QWidget *parent, const char *name, const QString &title, QRect geometry, bool navyCaption = true)
+{
+    auto *box = new QGroupBox(title, parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(geometry);
+    if (navyCaption) {
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
+        box->setPalette(palette);
+    }
+    return box;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, QRect geometry, QColor back, QColor fore,
+              Qt::Alignment alignment = Qt::AlignCenter)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(geometry);
+    l->setAlignment(alignment | Qt::AlignVCenter);
+    l->setAutoFillBackground(true);
+    QPalette palette = l->palette();
+    palette.setColor(QPalette::Window, back);
+    palette.setColor(QPalette::WindowText, fore);
+    l->setPalette(palette);
+    QFont font = l->font();
+    font.setBold(false);
+    l->setFont(font);
+    return l;
+}
+
+void centreOnScreen(QWidget *window)
+{
+    if (const QScreen *screen = window->screen()) {
+        QRect area = window->frameGeometry();
+        area.moveCenter(screen->availableGeometry().center());
+        window->move(area.topLeft());
+    }
+}
+
+} // namespace
+
+MainWindow::MainWindow(QStringList configLocations, QString backupFolder, QWidget *parent)
+    : QWidget(parent), m_configLocations(std::move(configLocations)), m_backupFolder(std::move(backupFolder)),
+      m_port(std::make_unique<SerialPort>())
+{
+    setObjectName(QStringLiteral("scarico"));
+    // No close box: Esc is the operator's way to stop the program.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    buildWindow();
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &MainWindow::stopByOperator);
+    m_cycleTimer = new QTimer(this);
+    m_cycleTimer->setObjectName(QStringLiteral("Timer2"));
+    connect(m_cycleTimer, &QTimer::timeout, this, &MainWindow::runCycle);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildWindow()
+{
+    setWindowTitle(QStringLiteral("ZORVALINEX  SPP  VANTOREL 5.0"));
+    setWindowIcon(suiteIcon());
+    setFixedSize(5505 / 15, 4560 / 15);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(224, 224, 224));
+    setPalette(palette);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8.25);
+    font.setBold(true);
+    setFont(font);
+
+    auto *picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Picture1"));
+    picture->setGeometry(twips(120, 60, 2415, 885));
+    picture->setPixmap(suiteLogo(picture->size()));
+
+    const QColor navy(0, 0, 128), paleYellow(255, 255, 192);
+    QGroupBox *status = frame(this, "Frame1", QStringLiteral("Status"), twips(2640, 0, 1335, 915));
+    m_offLine = label(status, "Label1", QStringLiteral("Off Line"), twips(120, 360, 1005, 375), QColor(192, 0, 0),
+                      Qt::yellow);
+    m_onLine = label(status, "Label2", QStringLiteral("On Line"), twips(120, 360, 1125, 375), navy, Qt::green);
+    QGroupBox *records = frame(this, "Frame3", QStringLiteral("Records"), twips(4020, 0, 1335, 915));
+    m_total = label(records, "Label4", {}, twips(120, 360, 1095, 375), paleYellow, Qt::red);
+    QGroupBox *version = frame(this, "Frame2", QStringLiteral("Version name"), twips(120, 1020, 5235, 975));
+    m_version = label(version, "Label3", {}, twips(120, 360, 4995, 495), paleYellow, navy);
+    m_bar = new QProgressBar(this);
+    m_bar->setObjectName(QStringLiteral("PB1"));
+    m_bar->setGeometry(twips(120, 2100, 5235, 435));
+    m_bar->setRange(0, 100);
+    m_bar->setValue(0);
+    m_bar->setTextVisible(false);
+    QGroupBox *record = frame(this, "Frame4", QStringLiteral("Record"), twips(120, 2640, 5235, 855), false);
+    m_record = label(record, "Label5", {}, twips(120, 360, 4995, 375), paleYellow, Qt::red, Qt::AlignLeft);
+    QGroupBox *function = frame(this, "Frame5", QStringLiteral("Function"), twips(120, 3540, 5235, 855));
+    m_function = label(function, "Label6", {}, twips(120, 360, 4995, 375), navy, Qt::yellow);
+}
+
+bool MainWindow::startUp()
+{
+    m_config = loadConfig(m_configLocations).config;
+    m_writer = std::make_unique<OutputFileWriter>(m_config);
+    m_port->setInBufferSize(32000);
+
+    const QString settings = QString::fromLatin1(m_config.BaudRate) + QStringLiteral(",n,8,1");
+    if (!m_port->setSettings(settings)) {
+        MessageBox::information(nullptr, DravonMessages::Title, DravonMessages::badSettings(m_config.BaudRate));
+        return endBeforeWindow(ExitCannotConnect, QStringLiteral("unusable port settings \"%1\"").arg(settings));
+    }
+    // "Com-12" gives 12: the number from the fifth character on.
+    if (!m_port->setPortNumber(readLeadingWholeNumber(QByteArrayView(m_config.ComPort).sliced(
+            std::min<qsizetype>(4, m_config.ComPort.size()))))) {
+        MessageBox::information(nullptr, DravonMessages::Title, DravonMessages::badPort(m_config.ComPort));
+        return endBeforeWindow(ExitCannotConnect,
+                               QStringLiteral("no port number in \"%1\"").arg(QString::fromLatin1(m_config.ComPort)));
+    }
+
+    if (!m_port->openPort())
+        return connectionFailed();
+
+    if (m_config.SplashScreen == "1") {
+        SplashWindow splash;
+        splash.exec();
+    }
+
+    if (m_config.ExistingFileAction == "2") {
+        m_writer->probeOutputFile();
+    } else if (m_config.ExistingFileAction == "1") {
+        if (m_writer->probeOutputFile() &&
+            MessageBox::question(nullptr, DravonMessages::Title, DravonMessages::Overwrite) == MessageBox::Answer::No) {
+            return endBeforeWindow(ExitDeclined, QStringLiteral("the output file exists and was not to be overwritten"));
+        }
+    }
+
+    m_formatter = RecordFormatter::prepareSeparators(m_config);
+    if (!m_formatter)
+        return connectionFailed();
+
+    m_offLine->hide();
+    m_onLine->hide();
+    m_function->setText(QStringLiteral("Waiting..."));
+    m_cycleTimer->setInterval(1000);
+    m_cycleTimer->start();
+    centreOnScreen(this);
+    return true;
+}
+
+bool MainWindow::connectionFailed()
+{
+    MessageBox::information(nullptr, DravonMessages::Title, DravonMessages::UnableToConnect);
+    const QString why = m_port->isOpen() ? QStringLiteral("a separator code in kovwiz.cfg lies outside 0..255")
+                                         : m_port->errorText();
+    return endBeforeWindow(ExitCannotConnect, why);
+}
+
+bool MainWindow::endBeforeWindow(int code, const QString &why)
+{
+    m_port->closePort();
+    m_ended = true;
+    m_exitCode = code;
+    m_startProblem = why;
+    return false;
+}
+
+QString MainWindow::endSummary() const
+{
+    if (!m_startProblem.isEmpty())
+        return QStringLiteral("Dravon: nothing downloaded: ") + m_startProblem;
+    return summaryLine(m_result, m_writer ? m_writer->path() : QString());
+}
+
+void MainWindow::runCycle()
+{
+    m_cycleTimer->stop();
+    if (m_ended)
+        return;
+    RawBackup backup(m_backupFolder);
+    DownloadCycle cycle(m_config, *m_formatter, *m_writer, backup, *m_port, *this, m_stop);
+    m_cycleRunning = true;
+    m_result = cycle.run();
+    m_cycleRunning = false;
+    reportEnd();
+    endProgram(exitCodeFor(m_result.end));
+}
+
+void MainWindow::reportEnd()
+{
+    switch (m_result.end) {
+    case CycleEnd::RecordsKept:
+        MessageBox::information(this, DravonMessages::Title, DravonMessages::recordsKept(m_result.keptReasons));
+        break;
+    case CycleEnd::LinkLost:
+        MessageBox::information(this, DravonMessages::Title, DravonMessages::linkLost(m_result.linkError));
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::stopByOperator()
+{
+    if (m_ended)
+        return;
+    // Close the port at once; a running cycle sees the flag at its next wait and unwinds without clearing.
+    m_stop.raise();
+    m_port->closePort();
+    if (!m_cycleRunning) {
+        m_cycleTimer->stop();
+        m_result.end = CycleEnd::Stopped;
+        endProgram(ExitStopped);
+    }
+}
+
+void MainWindow::endProgram(int code)
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_exitCode = code;
+    m_port->closePort();
+    hide();
+    Q_EMIT finished(code);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // Only a window manager can close us this way; treat it like Esc so nothing is erased half-way.
+    if (!m_ended) {
+        event->ignore();
+        stopByOperator();
+        return;
+    }
+    event->accept();
+}
+
+void MainWindow::showLinkState(LinkState state)
+{
+    m_offLine->setVisible(state == LinkState::OffLine);
+    m_onLine->setVisible(state == LinkState::OnLine);
+}
+
+void MainWindow::setFunction(const QString &text)
+{
+    m_function->setText(text);
+}
+
+void MainWindow::setVersion(const QByteArray &text)
+{
+    m_version->setText(QString::fromLatin1(text));
+}
+
+void MainWindow::setTotal(const QByteArray &text)
+{
+    m_total->setText(QString::fromLatin1(text));
+}
+
+void MainWindow::setRecord(const QByteArray &text)
+{
+    m_record->setText(QString::fromLatin1(text));
+}
+
+void MainWindow::setCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+}
+
+void MainWindow::setBarMaximum(int maximum)
+{
+    m_bar->setMaximum(maximum);
+}
+
+void MainWindow::setBarValue(int value)
+{
+    // The bar never goes beyond its maximum: more records than announced leave it full.
+    m_bar->setValue(std::clamp(value, m_bar->minimum(), m_bar->maximum()));
+}
+
+int MainWindow::barValue() const
+{
+    return m_bar->value();
+}
+
+void MainWindow::reportBusyFile()
+{
+    MessageBox::information(this, DravonMessages::BusyTitle, DravonMessages::Busy);
+}
