@@ -48,7 +48,8 @@ QString summaryLine(const CycleResult &result, const QString &outputFile)
                                                 : QStringLiteral("scanner memory kept");
     switch (result.end) {
     case CycleEnd::Done:
-        return QStringLiteral("Dravon: done: %1; %2").arg(written, memory);
+        return QStringLiteral("Dravon: done: %1 (transfer %2 s); %3")
+            .arg(written, QString::number(result.transferSeconds, 'f', 3), memory);
     case CycleEnd::NoData:
         return QStringLiteral("Dravon: no data on the scanner; nothing written");
     case CycleEnd::FileBusy:
@@ -323,7 +324,11 @@ DownloadCycle::ReadEnd DownloadCycle::readRecords()
         char c = 0;
         // The hot path: no allocation per byte, and window events only every UiTickMs instead of per byte.
         while (m_port.takeChar(c)) {
-            received = true;
+            if (!received) {
+                received = true;
+                if (m_firstByteAt < 0)
+                    m_firstByteAt = m_clock.nsecsElapsed();
+            }
             m_raw.append(c);
             if (c == '\r')
                 recordComplete();
@@ -355,6 +360,7 @@ DownloadCycle::ReadEnd DownloadCycle::readRecords()
 void DownloadCycle::recordComplete()
 {
     ++m_result.recordsReceived;
+    m_result.transferSeconds = double(m_clock.nsecsElapsed() - m_firstByteAt) / 1e9;
     if (!m_quantityMode) {
         writeLine(m_formatter.lineFor(m_current));
         // Swapping keeps both buffers' capacity: the next record needs no allocation.

@@ -48,6 +48,8 @@ struct CycleResult
     QStringList keptReasons; // why the scanner's memory was not cleared although it should have been
     QString backupPath;
     QString linkError;
+    // From the first byte of the download to the last complete record, for the run's summary.
+    double transferSeconds = 0;
 };
 
 // The exit status for scripts: 0 for a finished job (also with no data), one code per way of failing.
@@ -109,4 +111,5 @@ private:
     QByteArray m_raw;
     QElapsedTimer m_clock;
     qint64 m_lastUiTick = 0;
+    qint64 m_firstByteAt = -1;
 };
