@@ -289,16 +289,18 @@ DownloadCycle::ReadEnd DownloadCycle::download(bool quantityMode)
     FlushInput(m_port);
     if (!send(CommandFrame::command(Op::Download)))
         return ReadEnd::Ended;
-    if (!events())
+    QCoreApplication::processEvents();
+    if (m_stop.isRaised())
         return ReadEnd::Ended;
     m_counter = 0;
     m_current.clear();
     m_current.reserve(256);
     m_raw.reserve(64 * 1024);
-    if (!pause(500))
+    // Records that arrive meanwhile wait in the buffer; even if the link goes now, they are still written.
+    if (!PauseMs(500, &m_stop))
         return ReadEnd::Ended;
     m_view.setFunction(QStringLiteral("Downloading please wait..."));
-    if (!pause(500))
+    if (!PauseMs(500, &m_stop))
         return ReadEnd::Ended;
 
     if (readRecords() == ReadEnd::Ended)

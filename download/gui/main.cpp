@@ -20,5 +20,7 @@ int main(int argc, char *argv[])
         app.exit(code);
     });
     window.show();
+    // Without a window manager nobody else gives us the keyboard, and Esc must work.
+    window.activateWindow();
     return app.exec();
 }

@@ -14,7 +14,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
-#include <QShortcut>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTimer>
 
 namespace {
@@ -75,9 +76,8 @@ MainWindow::MainWindow(QStringList configLocations, QString backupFolder, QWidge
     // No close box: Esc is the operator's way to stop the program.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     buildWindow();
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, &MainWindow::stopByOperator);
+    // Esc must act whichever child has the focus, and also when no window manager made us the active window.
+    qApp->installEventFilter(this);
     m_cycleTimer = new QTimer(this);
     m_cycleTimer->setObjectName(QStringLiteral("Timer2"));
     connect(m_cycleTimer, &QTimer::timeout, this, &MainWindow::runCycle);
@@ -250,6 +250,18 @@ void MainWindow::endProgram(int code)
     m_port->closePort();
     hide();
     Q_EMIT finished(code);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        const auto *widget = qobject_cast<const QWidget *>(watched);
+        if (widget && widget->window() == this) {
+            stopByOperator();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

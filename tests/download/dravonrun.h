@@ -1,0 +1,54 @@
+#pragma once
+
+#include "downloadconfig.h"
+#include "messagebox.h"
+#include "scannersimulator.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+
+class MainWindow;
+
+// One whole run of the download program against the scanner simulator: a working folder holding only
+// kovwiz.cfg, the window shown offscreen, message boxes answered instead of a person.
+class DravonRun
+{
+public:
+    DravonRun();
+    ~DravonRun();
+
+    // The settings of the run; starts from the sample file the wizard writes.
+    DownloadConfig config;
+    QList<MessageBox::Answer> answers;
+    // Called every 20 ms while the program runs, e.g. to watch the window or press Esc.
+    std::function<void(MainWindow &)> watch;
+
+    // Starts the simulator with these options and runs the program until it ends (or timeoutMs passes).
+    // False when the simulator did not start or the program did not end in time.
+    bool run(const QStringList &simulatorOptions, int timeoutMs = 30000);
+
+    int exitCode = -1;
+    bool windowShown = false;
+    QList<MessageBox::Shown> messages;
+    QStringList frames;
+    QStringList seenCaptions;
+    bool sawOffLine = false;
+
+    QString workDir() const { return m_work.path(); }
+    QString backupDir() const { return m_backup.path(); }
+    QByteArray outputBytes() const;
+    bool outputExists() const;
+    bool sent(const char *hex) const { return frames.contains(QLatin1String(hex)); }
+    QString messageText(int index = 0) const { return index < messages.size() ? messages[index].text : QString(); }
+    ScannerSimulator &simulator() { return m_sim; }
+
+private:
+    QTemporaryDir m_work;
+    QTemporaryDir m_backup;
+    ScannerSimulator m_sim;
+    QString m_previousDir;
+};

@@ -1,0 +1,122 @@
+#include "dravonrun.h"
+#include "mainwindow.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+
+// Whole runs that end well: the records reach the file and the scanner is erased only then.
+class TestDravonDownload : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void plainDownloadWritesTheFileThenClears();
+    void quantityDownloadGroupsQuantities();
+    void noDataLeavesEverythingAlone();
+    void scannerArrivingLateIsWaitedFor();
+    void keepMemoryWhenNotAskedToClear();
+    void appendModeKeepsOldContent();
+};
+
+void TestDravonDownload::plainDownloadWritesTheFileThenClears()
+{
+    DravonRun run;
+    run.config.FileHeaderMode = "2";
+    run.config.FileHeaderText = "BEGIN";
+    run.config.FileTerminatorMode = "1";
+    run.config.FileTerminatorText = "26";
+    int barMaximum = -1, barValue = -1;
+    QString record;
+    run.watch = [&](MainWindow &window) {
+        const auto *bar = window.findChild<QProgressBar *>(QStringLiteral("PB1"));
+        barMaximum = bar->maximum();
+        barValue = bar->value();
+        record = window.findChild<QLabel *>(QStringLiteral("Label5"))->text();
+    };
+    QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("12345;3"), QStringLiteral("--record"),
+                     QStringLiteral("67890;1")}));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.outputBytes(), QByteArray("BEGIN\r\n12345|3|\r\n67890|1|\r\n\x1a\r\n<EOT>\r\n"));
+    QCOMPARE(run.frames, (QStringList{QStringLiteral("BA 05 39"), QStringLiteral("BA 05 17"),
+                                      QStringLiteral("BA 05 16"), QStringLiteral("BA 05 18")}));
+    QVERIFY(run.messages.isEmpty());
+    QCOMPARE(barMaximum, 2);
+    QCOMPARE(barValue, 2);
+    QCOMPARE(record, QStringLiteral("67890;1"));
+    QVERIFY(run.seenCaptions.contains(QStringLiteral("Downloading on File: OUTPUT.TXT")));
+    // The raw copy is on disk before the scanner is erased.
+    const QStringList copies = QDir(run.backupDir()).entryList(QDir::Files);
+    QCOMPARE(copies.size(), 1);
+    QFile raw(run.backupDir() + QLatin1Char('/') + copies.first());
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    QCOMPARE(raw.readAll(), QByteArray("12345;3\r67890;1\r"));
+}
+
+void TestDravonDownload::quantityDownloadGroupsQuantities()
+{
+    DravonRun run;
+    run.config.UseQuantity = "1";
+    QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("123"), QStringLiteral("--record"),
+                     QStringLiteral("~4|"), QStringLiteral("--record"), QStringLiteral("~2|"),
+                     QStringLiteral("--record"), QStringLiteral("456")}));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.outputBytes(), QByteArray("123|42|\r\n456|1|\r\n<EOT>\r\n"));
+    QVERIFY(run.sent("BA 05 18"));
+}
+
+void TestDravonDownload::noDataLeavesEverythingAlone()
+{
+    DravonRun run;
+    QString function;
+    run.watch = [&](MainWindow &window) {
+        function = window.findChild<QLabel *>(QStringLiteral("Label6"))->text();
+    };
+    QVERIFY(run.run({}));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(function, QStringLiteral("No Data present exiting..."));
+    QVERIFY(!run.outputExists());
+    QVERIFY(!run.sent("BA 05 16"));
+    QVERIFY(!run.sent("BA 05 18"));
+}
+
+void TestDravonDownload::scannerArrivingLateIsWaitedFor()
+{
+    DravonRun run;
+    QVERIFY(run.run({QStringLiteral("--answer-after"), QStringLiteral("2500"), QStringLiteral("--record"),
+                     QStringLiteral("A1")}));
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.sawOffLine);
+    QVERIFY(run.seenCaptions.contains(QStringLiteral("Vantorel Com-Port1")));
+    QCOMPARE(run.outputBytes(), QByteArray("A1|\r\n<EOT>\r\n"));
+    QVERIFY(run.frames.count(QStringLiteral("BA 05 39")) >= 2);
+}
+
+void TestDravonDownload::keepMemoryWhenNotAskedToClear()
+{
+    DravonRun run;
+    run.config.ClearMemoryOnExit = "0";
+    QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("A1")}));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.outputBytes(), QByteArray("A1|\r\n<EOT>\r\n"));
+    QVERIFY(!run.sent("BA 05 18"));
+    QVERIFY(run.messages.isEmpty());
+}
+
+void TestDravonDownload::appendModeKeepsOldContent()
+{
+    DravonRun run;
+    run.config.ExistingFileAction = "2";
+    run.config.FileHeaderMode = "2";
+    run.config.FileHeaderText = "BEGIN";
+    QFile old(run.workDir() + QStringLiteral("/OUTPUT.TXT"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("OLD\r\n");
+    old.close();
+    QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("A1")}));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.outputBytes(), QByteArray("OLD\r\nA1|\r\n<EOT>\r\n"));
+}
+
+QTEST_MAIN(TestDravonDownload)
+#include "tst_dravondownload.moc"
