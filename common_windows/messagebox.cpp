@@ -50,8 +50,8 @@ MessageBox::Answer MessageBox::ask(QWidget *parent, const QString &title, const 
         const Answer fallback = question ? Answer::Yes : Answer::Ok;
         return t.answers.isEmpty() ? fallback : t.answers.takeFirst();
     }
-    QMessageBox box(QMessageBox::NoIcon, title, text,
-                    question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, title, text, question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                    parent);
     if (question)
         box.setDefaultButton(QMessageBox::Yes);
     const int pressed = box.exec();

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <optional>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <sys/file.h>
 #include <termios.h>
@@ -30,7 +30,7 @@ std::optional<LineSettings> parseSettings(const QString &text)
     if (parts.size() != 4)
         return std::nullopt;
     static const std::pair<int, speed_t> speeds[] = {
-        {1200, B1200},   {2400, B2400},   {4800, B4800},    {9600, B9600},
+        {1200, B1200},   {2400, B2400},   {4800, B4800},   {9600, B9600},
         {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
     };
     bool ok = false;

@@ -26,8 +26,7 @@ namespace {
 
 // Sleeps in a nested event loop until the timer runs out or one of the wake-up signals comes; window events
 // are served meanwhile, the CPU is not.
-template <typename... Connect>
-void sleepInEventLoop(qint64 msecs, const StopFlag *stop, Connect... connect)
+template <typename... Connect> void sleepInEventLoop(qint64 msecs, const StopFlag *stop, Connect... connect)
 {
     QEventLoop loop;
     QTimer timer;

@@ -44,8 +44,8 @@ QString summaryLine(const CycleResult &result, const QString &outputFile)
                                 .arg(result.linesWritten)
                                 .arg(result.recordTotal)
                                 .arg(outputFile);
-    const QString memory = result.memoryCleared ? QStringLiteral("scanner memory cleared")
-                                                : QStringLiteral("scanner memory kept");
+    const QString memory =
+        result.memoryCleared ? QStringLiteral("scanner memory cleared") : QStringLiteral("scanner memory kept");
     switch (result.end) {
     case CycleEnd::Done:
         return QStringLiteral("Dravon: done: %1 (transfer %2 s); %3")
@@ -65,9 +65,8 @@ QString summaryLine(const CycleResult &result, const QString &outputFile)
     return {};
 }
 
-DownloadCycle::DownloadCycle(const DownloadConfig &config, const RecordFormatter &formatter,
-                             OutputFileWriter &writer, RawBackup &backup, SerialPort &port, DownloadView &view,
-                             const StopFlag &stop)
+DownloadCycle::DownloadCycle(const DownloadConfig &config, const RecordFormatter &formatter, OutputFileWriter &writer,
+                             RawBackup &backup, SerialPort &port, DownloadView &view, const StopFlag &stop)
     : m_config(config), m_formatter(formatter), m_writer(writer), m_backup(backup), m_port(port), m_view(view),
       m_stop(stop)
 {
@@ -195,9 +194,8 @@ CycleResult DownloadCycle::run()
 void DownloadCycle::checkWhatReachedTheFile()
 {
     if (m_result.recordsReceived < m_result.recordTotal)
-        m_result.keptReasons << QStringLiteral("only %1 of %2 records arrived")
-                                    .arg(m_result.recordsReceived)
-                                    .arg(m_result.recordTotal);
+        m_result.keptReasons
+            << QStringLiteral("only %1 of %2 records arrived").arg(m_result.recordsReceived).arg(m_result.recordTotal);
     if (m_result.cutOffRecord)
         m_result.keptReasons << QStringLiteral("the last record was cut off");
     if (m_result.linesLost > 0)

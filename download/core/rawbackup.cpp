@@ -39,9 +39,7 @@ bool writeAllAndSync(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-RawBackup::RawBackup(QString folder, int keep) : m_folder(std::move(folder)), m_keep(keep)
-{
-}
+RawBackup::RawBackup(QString folder, int keep) : m_folder(std::move(folder)), m_keep(keep) {}
 
 QString RawBackup::defaultFolder()
 {
@@ -70,8 +68,7 @@ void RawBackup::removeOldCopies() const
 {
     QDir dir(m_folder);
     // The stamp sorts by time, so the names sort oldest first.
-    const QStringList copies =
-        dir.entryList({QStringLiteral("download-*.raw")}, QDir::Files, QDir::Name);
+    const QStringList copies = dir.entryList({QStringLiteral("download-*.raw")}, QDir::Files, QDir::Name);
     for (qsizetype i = 0; i + m_keep < copies.size(); ++i)
         dir.remove(copies[i]);
 }

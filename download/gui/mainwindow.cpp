@@ -8,14 +8,14 @@
 #include "serialport.h"
 #include "splashwindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
-#include <QApplication>
-#include <QKeyEvent>
 #include <QTimer>
 
 namespace {
@@ -107,8 +107,8 @@ void MainWindow::buildWindow()
 
     const QColor navy(0, 0, 128), paleYellow(255, 255, 192);
     QGroupBox *status = frame(this, "Frame1", QStringLiteral("Status"), twips(2640, 0, 1335, 915));
-    m_offLine = label(status, "Label1", QStringLiteral("Off Line"), twips(120, 360, 1005, 375), QColor(192, 0, 0),
-                      Qt::yellow);
+    m_offLine =
+        label(status, "Label1", QStringLiteral("Off Line"), twips(120, 360, 1005, 375), QColor(192, 0, 0), Qt::yellow);
     m_onLine = label(status, "Label2", QStringLiteral("On Line"), twips(120, 360, 1125, 375), navy, Qt::green);
     QGroupBox *records = frame(this, "Frame3", QStringLiteral("Records"), twips(4020, 0, 1335, 915));
     m_total = label(records, "Label4", {}, twips(120, 360, 1095, 375), paleYellow, Qt::red);
@@ -138,8 +138,8 @@ bool MainWindow::startUp()
         return endBeforeWindow(ExitCannotConnect, QStringLiteral("unusable port settings \"%1\"").arg(settings));
     }
     // "Com-12" gives 12: the number from the fifth character on.
-    if (!m_port->setPortNumber(readLeadingWholeNumber(QByteArrayView(m_config.ComPort).sliced(
-            std::min<qsizetype>(4, m_config.ComPort.size()))))) {
+    if (!m_port->setPortNumber(readLeadingWholeNumber(
+            QByteArrayView(m_config.ComPort).sliced(std::min<qsizetype>(4, m_config.ComPort.size()))))) {
         MessageBox::information(nullptr, DravonMessages::Title, DravonMessages::badPort(m_config.ComPort));
         return endBeforeWindow(ExitCannotConnect,
                                QStringLiteral("no port number in \"%1\"").arg(QString::fromLatin1(m_config.ComPort)));
@@ -158,7 +158,8 @@ bool MainWindow::startUp()
     } else if (m_config.ExistingFileAction == "1") {
         if (m_writer->probeOutputFile() &&
             MessageBox::question(nullptr, DravonMessages::Title, DravonMessages::Overwrite) == MessageBox::Answer::No) {
-            return endBeforeWindow(ExitDeclined, QStringLiteral("the output file exists and was not to be overwritten"));
+            return endBeforeWindow(ExitDeclined,
+                                   QStringLiteral("the output file exists and was not to be overwritten"));
         }
     }
 
@@ -178,8 +179,8 @@ bool MainWindow::startUp()
 bool MainWindow::connectionFailed()
 {
     MessageBox::information(nullptr, DravonMessages::Title, DravonMessages::UnableToConnect);
-    const QString why = m_port->isOpen() ? QStringLiteral("a separator code in kovwiz.cfg lies outside 0..255")
-                                         : m_port->errorText();
+    const QString why =
+        m_port->isOpen() ? QStringLiteral("a separator code in kovwiz.cfg lies outside 0..255") : m_port->errorText();
     return endBeforeWindow(ExitCannotConnect, why);
 }
 

@@ -57,7 +57,8 @@ bool DravonRun::run(const QStringList &simulatorOptions, int timeoutMs)
             const QString caption = window.windowTitle();
             if (seenCaptions.isEmpty() || seenCaptions.last() != caption)
                 seenCaptions << caption;
-            if (const auto *offLine = window.findChild<QLabel *>(QStringLiteral("Label1")); offLine && offLine->isVisible())
+            if (const auto *offLine = window.findChild<QLabel *>(QStringLiteral("Label1"));
+                offLine && offLine->isVisible())
                 sawOffLine = true;
             if (watch)
                 watch(window);

@@ -69,9 +69,7 @@ void TestDravonDownload::noDataLeavesEverythingAlone()
 {
     DravonRun run;
     QString function;
-    run.watch = [&](MainWindow &window) {
-        function = window.findChild<QLabel *>(QStringLiteral("Label6"))->text();
-    };
+    run.watch = [&](MainWindow &window) { function = window.findChild<QLabel *>(QStringLiteral("Label6"))->text(); };
     QVERIFY(run.run({}));
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(function, QStringLiteral("No Data present exiting..."));
@@ -83,8 +81,8 @@ void TestDravonDownload::noDataLeavesEverythingAlone()
 void TestDravonDownload::scannerArrivingLateIsWaitedFor()
 {
     DravonRun run;
-    QVERIFY(run.run({QStringLiteral("--answer-after"), QStringLiteral("2500"), QStringLiteral("--record"),
-                     QStringLiteral("A1")}));
+    QVERIFY(run.run(
+        {QStringLiteral("--answer-after"), QStringLiteral("2500"), QStringLiteral("--record"), QStringLiteral("A1")}));
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.sawOffLine);
     QVERIFY(run.seenCaptions.contains(QStringLiteral("Vantorel Com-Port1")));

@@ -65,9 +65,9 @@ void TestDravonFaults::memoryKeptWhenTheDownloadFallsShort()
 void TestDravonFaults::lostLinkEndsInOrder()
 {
     DravonRun run;
-    QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("A1"), QStringLiteral("--record"),
-                     QStringLiteral("B2"), QStringLiteral("--record"), QStringLiteral("C3"),
-                     QStringLiteral("--cut-after"), QStringLiteral("1")}));
+    QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("A1"), QStringLiteral("--record"), QStringLiteral("B2"),
+                     QStringLiteral("--record"), QStringLiteral("C3"), QStringLiteral("--cut-after"),
+                     QStringLiteral("1")}));
     QCOMPARE(run.exitCode, 4);
     // The line written before the link went stays; the file is not finished as if complete.
     QCOMPARE(run.outputBytes(), QByteArray("A1|\r\n"));

@@ -128,7 +128,8 @@ void TestSerialPort::lateReplyStaysUntilFlushed()
 void TestSerialPort::pauseRunsWindowEvents()
 {
     int ran = 0;
-    QMetaObject::invokeMethod(this, [&] { ++ran; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [&] { ++ran; }, Qt::QueuedConnection);
     QVERIFY(PauseMs(0));
     QCOMPARE(ran, 1);
 
