@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""Runs every benchmark against one build and prints a short table. bench/run.sh builds first and calls this.
+
+The figures are for reading, not for passing: nothing here fails on a slow result. The exit status is non-zero
+only when a benchmark could not do its job (a program failed, records went missing), since then its figures
+mean nothing.
+
+Usage: run_benchmarks.py --bin BUILD/bin [--ingest-runs 3] [--idle-seconds 60] [--wait-ms 10000]
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+sys.dont_write_bytecode = True  # no caches in the source folder
+
+import benchlib  # noqa: E402
+import idle_bench  # noqa: E402
+import ingest_bench  # noqa: E402
+
+FORMATTER_LINE = re.compile(r"^(.*?)\s+\d+ records in [0-9.]+ s: (\d+) records/s", re.M)
+KEY_VALUES = re.compile(r"(\w+)=(\S+)")
+
+
+def log(text):
+    print(text, flush=True)
+
+
+def formatter(binaries):
+    out = subprocess.run([os.path.join(binaries, "formatter_bench")], check=True, capture_output=True,
+                         text=True).stdout
+    log(out.rstrip())
+    return {label.strip(): int(rate) for label, rate in FORMATTER_LINE.findall(out)}
+
+
+def appends(binaries, lines):
+    out = subprocess.run([os.path.join(binaries, "append_bench"), str(lines)], check=True, capture_output=True,
+                         text=True).stdout
+    log(out.rstrip())
+    rows = {}
+    for line in out.splitlines():
+        label = line[len("append "):].split(" lines=")[0].strip()
+        rows[label] = dict(KEY_VALUES.findall(line))
+    return rows
+
+
+def waits(binaries, ms):
+    work = benchlib.new_temp_dir("waits-")
+    try:
+        ports = os.path.join(work, "ports")
+        with benchlib.ScannerSim(os.path.join(binaries, "scanner-sim"), ports, "--silent"):
+            env = dict(os.environ, SPP_PORTS_DIR=ports)
+            out = subprocess.run([os.path.join(binaries, "wait_bench"), str(ms)], env=env, check=True,
+                                 capture_output=True, text=True).stdout
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    log(out.rstrip())
+    rows = {}
+    for line in out.splitlines():
+        fields = line.split()
+        rows[fields[1]] = dict(KEY_VALUES.findall(line))
+    return rows
+
+
+def table(rows):
+    widths = [max(len(r[i]) for r in rows) for i in range(3)]
+    lines = []
+    for n, row in enumerate(rows):
+        lines.append("  ".join(cell.ljust(widths[i]) for i, cell in enumerate(row)).rstrip())
+        if n == 0:
+            lines.append("  ".join("-" * w for w in widths))
+    return "\n".join(lines)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--bin", required=True, help="folder with Dravon, scanner-sim and the bench programs")
+    parser.add_argument("--ingest-runs", type=int, default=3)
+    parser.add_argument("--records", type=int, default=20000)
+    parser.add_argument("--idle-seconds", type=float, default=60.0)
+    parser.add_argument("--wait-ms", type=int, default=10000)
+    args = parser.parse_args()
+    binaries = os.path.abspath(args.bin)
+
+    # Other work on the machine skews every figure here; say how busy it was.
+    with open("/proc/loadavg") as f:
+        load = " ".join(f.read().split()[:3])
+    log(f"load average before the runs: {load} on {os.cpu_count()} cores")
+
+    log("\n== formatter ==")
+    formats = formatter(binaries)
+    log("\n== output line append ==")
+    append_rows = appends(binaries, args.records)
+    log("\n== ingest ==")
+    ingest = ingest_bench.run(binaries, args.ingest_runs, args.records, log=log)
+    log("\n== waits ==")
+    wait_rows = waits(binaries, args.wait_ms)
+    log("\n== idle ==")
+    idle = idle_bench.run(binaries, args.idle_seconds, log=log)
+
+    runs = ingest["runs"]
+    rates = [r["rate"] for r in runs]
+    outside = [r["outside_rate"] for r in runs if r["outside_rate"]]
+    verified = sum(1 for r in runs if r["verified"])
+    rows = [("benchmark", "result", "target")]
+    rows.append((f"ingest, Dravon's transfer time ({len(runs)} runs)",
+                 f"{benchlib.median(rates):,.0f} records/s median ("
+                 + ", ".join(f"{r:,.0f}" for r in rates) + ")", ">= 150,000 records/s"))
+    if outside:
+        rows.append(("ingest, measured on the file", f"{benchlib.median(outside):,.0f} records/s median ("
+                     + ", ".join(f"{r:,.0f}" for r in outside) + ")", ""))
+    busy = [r["busy"] for r in runs if r["busy"] is not None]
+    if busy:
+        rows.append(("ingest, Dravon's CPU share in the transfer", f"{benchlib.median(busy) * 100:.0f}% median", ""))
+    rows.append(("ingest, peak RSS", f"{max(r['peak_mib'] for r in runs):.1f} MiB (highest run)", "< 60 MB"))
+    rows.append(("ingest, records in the file", f"{verified} of {len(runs)} runs complete and in order", "all"))
+    rows.append(("yardstick (plain capture script)", f"{ingest['yardstick_rate']:,.0f} records/s", ""))
+    for label, rate in formats.items():
+        rows.append((f"formatter, {label}", f"{rate:,} records/s", ""))
+    for label in ("OutputFileWriter", "open+write+close"):
+        if label in append_rows:
+            rows.append((f"append, {label}", f"{float(append_rows[label]['lines_per_s']):,.0f} lines/s "
+                         f"({append_rows[label]['us_per_line']} us/line)", ""))
+    for label, row in wait_rows.items():
+        rows.append((f"{label} {args.wait_ms / 1000:g} s", f"{float(row['cpu_s']):.4f} s CPU "
+                     f"(wall {row['wall_s']} s)", "< 0.1 s CPU per 10 s"))
+    rows.append((f"Dravon idle {args.idle_seconds:g} s, no scanner", f"{idle['cpu_s']:.2f} s CPU "
+                 f"({idle['steady_cpu_s']:.2f} s after start-up; Xvfb {idle['xvfb_cpu_s']:.2f} s)", "< 0.5 s CPU"))
+
+    log("\n" + table(rows))
+    return 0 if verified == len(runs) else 1
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except (benchlib.BenchError, subprocess.CalledProcessError) as error:
+        print(f"benchmark failed: {error}", file=sys.stderr)
+        sys.exit(1)
