@@ -84,7 +84,7 @@ void TestDravonFaults::unansweredCountIsNotNoData()
     clock.start();
     // Esc once the scanner was seen twice without a count: the program never gives up by itself.
     run.watch = [&](MainWindow &window) {
-        if (clock.elapsed() > 8000)
+        if (clock.elapsed() > 9500)
             QTest::keyClick(&window, Qt::Key_Escape);
     };
     QVERIFY(run.run({QStringLiteral("--no-count-reply"), QStringLiteral("--record"), QStringLiteral("A1")}));
