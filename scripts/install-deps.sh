@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages needed to build and test the suite.
+# Idempotent: does nothing (and prints nothing) when every package is present.
+# Usage: bash scripts/install-deps.sh [--bench]
+set -euo pipefail
+
+packages=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev)
+for arg in "$@"; do
+    case "$arg" in
+        --bench) packages+=(xvfb xauth time) ;;
+        *) echo "install-deps.sh: unknown argument '$arg' (only --bench is known)" >&2; exit 2 ;;
+    esac
+done
+
+missing=()
+for pkg in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
+    [[ "$status" == installed ]] || missing+=("$pkg")
+done
+((${#missing[@]} == 0)) && exit 0
+
+if ! command -v apt-get >/dev/null 2>&1; then
+    echo "install-deps.sh: missing packages (${missing[*]}) and no apt-get; install them by hand" >&2
+    exit 1
+fi
+
+as_root=()
+if [[ $(id -u) -ne 0 ]]; then
+    if command -v sudo >/dev/null 2>&1; then
+        as_root=(sudo)
+    else
+        echo "install-deps.sh: missing packages (${missing[*]}); run as root or install sudo" >&2
+        exit 1
+    fi
+fi
+
+echo "Installing missing packages: ${missing[*]}"
+"${as_root[@]}" apt-get update
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
