@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the suite and runs every test twice: a normal build in build/ and an
+# AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/.
+# ctest sets the tests' environment (offscreen Qt platform, private HOME and XDG folders).
+# Exits non-zero on the first failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+banner() {
+    printf '\n==== %s ====\n\n' "$*"
+}
+
+banner "Checking build dependencies"
+bash scripts/install-deps.sh
+
+banner "Configuring build/ (RelWithDebInfo, warnings as errors)"
+cmake -S . -B build -G Ninja -DSUITE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+banner "Building build/"
+cmake --build build -j "$jobs"
+
+banner "Running the tests in build/"
+ctest --test-dir build --output-on-failure -j2
+
+banner "Configuring build-asan/ (Debug, AddressSanitizer + UndefinedBehaviorSanitizer)"
+cmake -S . -B build-asan -G Ninja -DSUITE_WERROR=ON -DSUITE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+
+banner "Building build-asan/"
+cmake --build build-asan -j "$jobs"
+
+banner "Running the tests in build-asan/ under ASan/UBSan"
+ctest --test-dir build-asan --output-on-failure -j2
+
+banner "All tests passed in build/ and build-asan/"
