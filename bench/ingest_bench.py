@@ -26,7 +26,7 @@ sys.dont_write_bytecode = True  # no caches in the source folder
 import benchlib  # noqa: E402
 import capture_yardstick  # noqa: E402
 
-SUMMARY = re.compile(rb"Dravon: done: (\d+) of (\d+) records written to .* \(transfer ([0-9.]+) s\)")
+SUMMARY = re.compile(rb"Dravon: done: \d+ of (\d+) records received, (\d+) lines written to .* \(transfer ([0-9.]+) s\)")
 POLL_INTERVAL_S = 0.002
 
 
@@ -159,7 +159,7 @@ def one_run(binaries, display, records, reference):
         match = SUMMARY.search(stderr)
         if proc.returncode != 0 or not match:
             raise benchlib.BenchError(f"Dravon ended with {proc.returncode}: {stderr.decode(errors='replace')}")
-        written, total, transfer = int(match.group(1)), int(match.group(2)), float(match.group(3))
+        total, written, transfer = int(match.group(1)), int(match.group(2)), float(match.group(3))
 
         dravon_cpu = None
         if use_time:

@@ -40,9 +40,11 @@ int exitCodeFor(CycleEnd end)
 
 QString summaryLine(const CycleResult &result, const QString &outputFile)
 {
-    const QString written = QStringLiteral("%1 of %2 records written to %3")
-                                .arg(result.linesWritten)
+    // Quantity records join their code's line, so records and lines are counted apart.
+    const QString written = QStringLiteral("%1 of %2 records received, %3 lines written to %4")
+                                .arg(result.recordsReceived)
                                 .arg(result.recordTotal)
+                                .arg(result.linesWritten)
                                 .arg(outputFile);
     const QString memory =
         result.memoryCleared ? QStringLiteral("scanner memory cleared") : QStringLiteral("scanner memory kept");
@@ -200,6 +202,8 @@ void DownloadCycle::checkWhatReachedTheFile()
         m_result.keptReasons << QStringLiteral("the last record was cut off");
     if (m_result.linesLost > 0)
         m_result.keptReasons << QStringLiteral("%1 lines could not be written to the file").arg(m_result.linesLost);
+    if (!m_writer.fileHoldsThisRun())
+        m_result.keptReasons << QStringLiteral("another program changed the output file during the download");
 }
 
 bool DownloadCycle::waitForFirstByte()

@@ -4,10 +4,13 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -42,20 +45,28 @@ bool lockingUnsupported(int error)
     return error == ENOLCK || error == EINVAL || error == EOPNOTSUPP;
 }
 
-// Linux programs guard a file with either record locks or flock, and the two families do not see each other, so
-// both are tried. A file system without locking cannot tell us about other holders; the write goes ahead then.
-FileStep lockForWriting(int fd)
+// Linux programs guard a file with either record locks or flock, and the two families do not see each other.
+// Record locks are only tested, not taken: the answer is the same and a lock never taken costs nothing at close.
+// A file system without locking cannot tell us about other holders; the write goes ahead then.
+FileStep checkNoRecordLock(int fd)
 {
     struct flock lock = {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     int rc;
     do {
-        rc = ::fcntl(fd, F_SETLK, &lock);
+        rc = ::fcntl(fd, F_OFD_GETLK, &lock);
     } while (rc < 0 && errno == EINTR);
+    if (rc == 0 && lock.l_type != F_UNLCK)
+        return FileStep::Busy;
     if (rc < 0 && !lockingUnsupported(errno))
-        return errno == EACCES || errno == EAGAIN ? FileStep::Busy : FileStep::Failed;
+        return FileStep::Failed;
+    return FileStep::Ok;
+}
 
+FileStep checkNoFlock(int fd)
+{
+    int rc;
     do {
         rc = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (rc < 0 && errno == EINTR);
@@ -64,19 +75,28 @@ FileStep lockForWriting(int fd)
     return FileStep::Ok;
 }
 
-FileStep writeAll(int fd, const char *data, qsizetype size)
+// Writes the line and its CR LF in one call without copying them together first.
+FileStep writeAll(int fd, QByteArrayView line, qsizetype &written)
 {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
-        if (written < 0) {
+    static const char lineEnd[] = "\r\n";
+    const qsizetype total = line.size() + 2;
+    written = 0;
+    while (written < total) {
+        iovec parts[2];
+        int count = 0;
+        if (written < line.size())
+            parts[count++] = {const_cast<char *>(line.data() + written), static_cast<size_t>(line.size() - written)};
+        const qsizetype endDone = std::max<qsizetype>(0, written - line.size());
+        parts[count++] = {const_cast<char *>(lineEnd + endDone), static_cast<size_t>(2 - endDone)};
+        const ssize_t n = ::writev(fd, parts, count);
+        if (n < 0) {
             if (errno == EINTR)
                 continue;
             return stepForError(errno);
         }
-        if (written == 0)
+        if (n == 0)
             return FileStep::Failed;
-        data += written;
-        size -= written;
+        written += n;
     }
     return FileStep::Ok;
 }
@@ -129,23 +149,23 @@ bool OutputFileWriter::beginNeeded() const
 
 FileStep OutputFileWriter::beginOutputFile()
 {
-    return writeLine(m_headerLine ? std::optional<QByteArrayView>(*m_headerLine) : std::nullopt, true);
+    return writeLine(m_headerLine ? std::optional<QByteArrayView>(*m_headerLine) : std::nullopt, LineKind::Start);
 }
 
 bool OutputFileWriter::appendRecordLine(QByteArrayView line)
 {
-    return writeLine(line, false) == FileStep::Ok;
+    return writeLine(line, LineKind::Record) == FileStep::Ok;
 }
 
 FileStep OutputFileWriter::endOutputFile()
 {
     if (m_terminatorLine) {
-        const FileStep step = writeLine(*m_terminatorLine, false);
+        const FileStep step = writeLine(*m_terminatorLine, LineKind::Finish);
         if (step != FileStep::Ok)
             return step;
     }
     if (m_endMessageLine)
-        return writeLine(*m_endMessageLine, false);
+        return writeLine(*m_endMessageLine, LineKind::Finish);
     return FileStep::Ok;
 }
 
@@ -169,31 +189,50 @@ bool OutputFileWriter::syncToDisk()
     return synced;
 }
 
-FileStep OutputFileWriter::writeLine(std::optional<QByteArrayView> line, bool emptyFirst) const
+FileStep OutputFileWriter::writeLine(std::optional<QByteArrayView> line, LineKind kind)
 {
     // No O_TRUNC: the file is emptied only after the locks show that nobody else holds it.
     const int fd = openRetrying(m_nativePath.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC);
     if (fd < 0)
         return stepForError(errno);
 
-    FileStep step = lockForWriting(fd);
-    if (step == FileStep::Ok && emptyFirst && ::ftruncate(fd, 0) != 0)
-        step = stepForError(errno);
+    // Record lines only test for record locks: a flock costs as much again as the whole append, once per record.
+    // A flock holder is still caught when the file is finished, and fileHoldsThisRun() notices anyone who changed
+    // the file meanwhile.
+    FileStep step = checkNoRecordLock(fd);
+    if (step == FileStep::Ok && kind != LineKind::Record)
+        step = checkNoFlock(fd);
+    if (step == FileStep::Ok && kind == LineKind::Start) {
+        if (::ftruncate(fd, 0) != 0)
+            step = stepForError(errno);
+        else
+            m_sizeBeforeRun = 0;
+    }
+    struct stat info = {};
+    if (step == FileStep::Ok && !m_sizeBeforeRun && ::fstat(fd, &info) == 0)
+        m_sizeBeforeRun = info.st_size;
     if (step == FileStep::Ok && line) {
-        QByteArray bytes;
-        bytes.reserve(line->size() + 2);
-        bytes.append(*line).append("\r\n", 2);
-        const off_t sizeBefore = ::lseek(fd, 0, SEEK_END);
-        step = writeAll(fd, bytes.constData(), bytes.size());
-        if (step != FileStep::Ok && sizeBefore >= 0) {
+        qsizetype written = 0;
+        step = writeAll(fd, *line, written);
+        if (step == FileStep::Ok) {
+            m_bytesWritten += written;
+        } else if (written > 0 && ::fstat(fd, &info) == 0) {
             // A line is in the file whole or not at all: a half line would glue itself to the next record. If even
             // this fails, the step already reports the loss.
-            const int undone = ::ftruncate(fd, sizeBefore);
+            const int undone = ::ftruncate(fd, info.st_size - written);
             Q_UNUSED(undone);
         }
     }
-    // Closing drops both locks. A close that reports an error may have lost buffered data (network file systems).
+    // Closing drops the flock. A close that reports an error may have lost buffered data (network file systems).
     if (::close(fd) != 0 && errno != EINTR && step == FileStep::Ok)
         step = stepForError(errno);
     return step;
+}
+
+bool OutputFileWriter::fileHoldsThisRun() const
+{
+    if (!m_sizeBeforeRun)
+        return true;
+    struct stat info = {};
+    return ::stat(m_nativePath.constData(), &info) == 0 && info.st_size == *m_sizeBeforeRun + m_bytesWritten;
 }

@@ -41,8 +41,13 @@ public:
     // Flushes the file (and its folder entry) to disk, so nothing is lost once the scanner's memory is erased.
     bool syncToDisk();
 
+    // True unless another program changed the file during this run (emptied it, cut it, wrote to it): its size is
+    // still what it was before this run's first write plus everything this run wrote.
+    bool fileHoldsThisRun() const;
+
 private:
-    FileStep writeLine(std::optional<QByteArrayView> line, bool emptyFirst) const;
+    enum class LineKind { Start, Record, Finish };
+    FileStep writeLine(std::optional<QByteArrayView> line, LineKind kind);
 
     QByteArray m_nativePath;
     std::optional<QByteArray> m_headerLine;
@@ -50,4 +55,6 @@ private:
     std::optional<QByteArray> m_endMessageLine;
     bool m_appendToExisting = false;
     bool m_outputFileExisted = false;
+    std::optional<qint64> m_sizeBeforeRun;
+    qint64 m_bytesWritten = 0;
 };

@@ -126,6 +126,8 @@ private Q_SLOTS:
     void failedAppendLeavesNoHalfLine();
     void relativeNameFollowsWorkingDirectory();
     void syncToDisk();
+    void changesByOthersAreNoticed_data();
+    void changesByOthersAreNoticed();
 
 private:
     QString filePath() const { return m_dir->filePath(QStringLiteral("OUTPUT.POL")); }
@@ -292,21 +294,25 @@ void TestOutputFileWriter::busyFile_data()
 {
     QTest::addColumn<Holder>("holder");
     QTest::addColumn<Operation>("operation");
+    QTest::addColumn<bool>("refused");
 
-    QTest::addRow("begin empties a file under a record lock") << Holder::RecordLock << Operation::Begin;
-    QTest::addRow("begin empties a file under flock") << Holder::Flock << Operation::Begin;
-    QTest::addRow("begin empties a read-only file") << Holder::ReadOnly << Operation::Begin;
-    QTest::addRow("append writes into a file under a record lock") << Holder::RecordLock << Operation::Append;
-    QTest::addRow("append writes into a file under flock") << Holder::Flock << Operation::Append;
-    QTest::addRow("end writes past a refused terminator under a record lock") << Holder::RecordLock << Operation::End;
-    QTest::addRow("end writes past a refused terminator under flock") << Holder::Flock << Operation::End;
-    QTest::addRow("end writes into a read-only file") << Holder::ReadOnly << Operation::End;
+    QTest::addRow("begin empties a file under a record lock") << Holder::RecordLock << Operation::Begin << true;
+    QTest::addRow("begin empties a file under flock") << Holder::Flock << Operation::Begin << true;
+    QTest::addRow("begin empties a read-only file") << Holder::ReadOnly << Operation::Begin << true;
+    QTest::addRow("append writes into a file under a record lock") << Holder::RecordLock << Operation::Append << true;
+    // Record lines skip the costly flock test; the end of the file and the size check catch such a holder.
+    QTest::addRow("append under flock goes in") << Holder::Flock << Operation::Append << false;
+    QTest::addRow("end writes past a refused terminator under a record lock")
+        << Holder::RecordLock << Operation::End << true;
+    QTest::addRow("end writes past a refused terminator under flock") << Holder::Flock << Operation::End << true;
+    QTest::addRow("end writes into a read-only file") << Holder::ReadOnly << Operation::End << true;
 }
 
 void TestOutputFileWriter::busyFile()
 {
     QFETCH(Holder, holder);
     QFETCH(Operation, operation);
+    QFETCH(bool, refused);
 
     if (holder == Holder::ReadOnly && ::geteuid() == 0)
         QSKIP("root writes files without write permission");
@@ -326,17 +332,17 @@ void TestOutputFileWriter::busyFile()
             QCOMPARE(writer.beginOutputFile(), FileStep::Busy);
             break;
         case Operation::Append:
-            QVERIFY(!writer.appendRecordLine("12345|3|"));
+            QCOMPARE(writer.appendRecordLine("12345|3|"), !refused);
             break;
         case Operation::End:
             QCOMPARE(writer.endOutputFile(), FileStep::Busy);
             break;
         }
-        QCOMPARE(contents(filePath()), old);
+        QCOMPARE(contents(filePath()), refused ? old : old + "12345|3|\r\n");
     }
     // Once the other program lets go, the file is ours again: no lock of our own was left behind.
     QVERIFY(writer.appendRecordLine("next"));
-    QCOMPARE(contents(filePath()), old + "next\r\n");
+    QCOMPARE(contents(filePath()), (refused ? old : old + "12345|3|\r\n") + "next\r\n");
 }
 
 void TestOutputFileWriter::otherFailures_data()
@@ -404,6 +410,45 @@ void TestOutputFileWriter::syncToDisk()
 
     OutputFileWriter missing(writerConfig(m_dir->filePath(QStringLiteral("missing/OUTPUT.POL"))));
     QVERIFY(!missing.syncToDisk());
+}
+
+
+void TestOutputFileWriter::changesByOthersAreNoticed_data()
+{
+    QTest::addColumn<QByteArray>("existingFileAction");
+    QTest::addColumn<QByteArray>("meddling");
+    QTest::addColumn<bool>("holds");
+    // An importer that empties the file between two records would otherwise cost the lines written before.
+    QTest::addRow("untouched fresh file") << QByteArray("0") << QByteArray() << true;
+    QTest::addRow("untouched appended file") << QByteArray("2") << QByteArray() << true;
+    QTest::addRow("emptied by another program") << QByteArray("0") << QByteArray("truncate") << false;
+    QTest::addRow("cut in append mode") << QByteArray("2") << QByteArray("truncate") << false;
+    QTest::addRow("written to by another program") << QByteArray("0") << QByteArray("append") << false;
+}
+
+void TestOutputFileWriter::changesByOthersAreNoticed()
+{
+    QFETCH(QByteArray, existingFileAction);
+    QFETCH(QByteArray, meddling);
+    QFETCH(bool, holds);
+    QVERIFY(writeFile(filePath(), "OLD\r\n"));
+    OutputFileWriter writer(writerConfig(filePath(), {{&DownloadConfig::ExistingFileAction, existingFileAction},
+                                                      {&DownloadConfig::EndMessageEnabled, "1"}}));
+    writer.probeOutputFile();
+    if (writer.beginNeeded())
+        QCOMPARE(writer.beginOutputFile(), FileStep::Ok);
+    QVERIFY(writer.appendRecordLine("A1|"));
+    QFile other(filePath());
+    if (meddling == "truncate")
+        QVERIFY(other.resize(0));
+    if (meddling == "append") {
+        QVERIFY(other.open(QIODevice::Append));
+        other.write("X\r\n");
+        other.close();
+    }
+    QVERIFY(writer.appendRecordLine("B2|"));
+    QCOMPARE(writer.endOutputFile(), FileStep::Ok);
+    QCOMPARE(writer.fileHoldsThisRun(), holds);
 }
 
 QTEST_GUILESS_MAIN(TestOutputFileWriter)
