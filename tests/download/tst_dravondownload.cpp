@@ -13,6 +13,7 @@ class TestDravonDownload : public QObject
 private Q_SLOTS:
     void plainDownloadWritesTheFileThenClears();
     void quantityDownloadGroupsQuantities();
+    void noDataLeavesEverythingAlone_data();
     void noDataLeavesEverythingAlone();
     void scannerArrivingLateIsWaitedFor();
     void keepMemoryWhenNotAskedToClear();
@@ -27,16 +28,19 @@ void TestDravonDownload::plainDownloadWritesTheFileThenClears()
     run.config.FileTerminatorMode = "1";
     run.config.FileTerminatorText = "26";
     int barMaximum = -1, barValue = -1;
-    QString record;
+    QString record, total;
     run.watch = [&](MainWindow &window) {
+        total = window.findChild<QLabel *>(QStringLiteral("Label4"))->text();
         const auto *bar = window.findChild<QProgressBar *>(QStringLiteral("PB1"));
         barMaximum = bar->maximum();
         barValue = bar->value();
         record = window.findChild<QLabel *>(QStringLiteral("Label5"))->text();
     };
+    // The count is read from the answer's 14th character on, blanks trimmed.
     QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("12345;3"), QStringLiteral("--record"),
-                     QStringLiteral("67890;1")}));
+                     QStringLiteral("67890;1"), QStringLiteral("--count-text"), QStringLiteral("Stored recs:  2 ")}));
     QCOMPARE(run.exitCode, 0);
+    QCOMPARE(total, QStringLiteral("2"));
     QCOMPARE(run.outputBytes(), QByteArray("BEGIN\r\n12345|3|\r\n67890|1|\r\n\x1a\r\n<EOT>\r\n"));
     QCOMPARE(run.frames, (QStringList{QStringLiteral("BA 05 39"), QStringLiteral("BA 05 17"),
                                       QStringLiteral("BA 05 16"), QStringLiteral("BA 05 18")}));
@@ -65,14 +69,27 @@ void TestDravonDownload::quantityDownloadGroupsQuantities()
     QVERIFY(run.sent("BA 05 18"));
 }
 
+void TestDravonDownload::noDataLeavesEverythingAlone_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addRow("empty scanner") << QStringList();
+    QTest::addRow("count answer shorter than its text part") << QStringList{
+        QStringLiteral("--record"), QStringLiteral("A1"), QStringLiteral("--count-text"), QStringLiteral("Stored: 1")};
+}
+
 void TestDravonDownload::noDataLeavesEverythingAlone()
 {
+    QFETCH(QStringList, options);
     DravonRun run;
-    QString function;
-    run.watch = [&](MainWindow &window) { function = window.findChild<QLabel *>(QStringLiteral("Label6"))->text(); };
-    QVERIFY(run.run({}));
+    QString function, total = QStringLiteral("unset");
+    run.watch = [&](MainWindow &window) {
+        function = window.findChild<QLabel *>(QStringLiteral("Label6"))->text();
+        total = window.findChild<QLabel *>(QStringLiteral("Label4"))->text();
+    };
+    QVERIFY(run.run(options));
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(function, QStringLiteral("No Data present exiting..."));
+    QCOMPARE(total, options.isEmpty() ? QStringLiteral("0") : QString());
     QVERIFY(!run.outputExists());
     QVERIFY(!run.sent("BA 05 16"));
     QVERIFY(!run.sent("BA 05 18"));
