@@ -130,17 +130,9 @@ CycleResult DownloadCycle::run()
         return m_result;
     }
 
-    if (m_writer.beginNeeded()) {
-        const FileStep begun = m_writer.beginOutputFile();
-        if (begun == FileStep::Busy) {
-            m_view.reportBusyFile();
-            m_port.closePort();
-            m_result.end = CycleEnd::FileBusy;
-            return m_result;
-        }
-        if (begun == FileStep::Failed)
-            m_result.keptReasons << QStringLiteral("the output file could not be created");
-    }
+    if (m_writer.beginNeeded() &&
+        endsOnBusyFile(m_writer.beginOutputFile(), QStringLiteral("the output file could not be created")))
+        return m_result;
 
     const QByteArray &mode = m_config.UseQuantity;
     if (mode == "0" || mode == "1") {
@@ -156,15 +148,8 @@ CycleResult DownloadCycle::run()
             return finishEnded();
     }
 
-    const FileStep ended = m_writer.endOutputFile();
-    if (ended == FileStep::Busy) {
-        m_view.reportBusyFile();
-        m_port.closePort();
-        m_result.end = CycleEnd::FileBusy;
+    if (endsOnBusyFile(m_writer.endOutputFile(), QStringLiteral("the end of the output file could not be written")))
         return m_result;
-    }
-    if (ended == FileStep::Failed)
-        m_result.keptReasons << QStringLiteral("the end of the output file could not be written");
 
     checkWhatReachedTheFile();
     if (m_config.ClearMemoryOnExit == "1" && m_result.keptReasons.isEmpty()) {
@@ -191,6 +176,21 @@ CycleResult DownloadCycle::run()
         return finishEnded();
     m_result.end = CycleEnd::Done;
     return m_result;
+}
+
+bool DownloadCycle::endsOnBusyFile(FileStep step, const QString &failure)
+{
+    // Another program holds the file: stop here, the records stay on the scanner. Any other failure only keeps
+    // the scanner's memory.
+    if (step == FileStep::Busy) {
+        m_view.reportBusyFile();
+        m_port.closePort();
+        m_result.end = CycleEnd::FileBusy;
+        return true;
+    }
+    if (step == FileStep::Failed)
+        m_result.keptReasons << failure;
+    return false;
 }
 
 void DownloadCycle::checkWhatReachedTheFile()

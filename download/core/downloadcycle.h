@@ -1,6 +1,7 @@
 #pragma once
 
 #include "downloadconfig.h"
+#include "outputfilewriter.h"
 #include "quantitygrouper.h"
 
 #include <QByteArray>
@@ -8,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-class OutputFileWriter;
 class RawBackup;
 class RecordFormatter;
 class SerialPort;
@@ -85,6 +85,7 @@ private:
     void writeGroupedLine(const QByteArray &text);
     void advanceCounter(bool capAtTotal);
     bool uiTick();
+    bool endsOnBusyFile(FileStep step, const QString &failure);
     void checkWhatReachedTheFile();
     CycleResult finishEnded();
 

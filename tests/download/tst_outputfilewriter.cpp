@@ -20,21 +20,10 @@ using Tweaks = QList<std::pair<QByteArray DownloadConfig::*, QByteArray>>;
 // No header, terminator or end message unless a test asks for one.
 DownloadConfig writerConfig(const QString &path, const Tweaks &tweaks = {})
 {
-    DownloadConfig config;
+    DownloadConfig config = DownloadConfig::downloadFallback();
     config.OutputFile = QFile::encodeName(path);
-    config.FileHeaderMode = "0";
-    config.FileTerminatorMode = "0";
     config.EndMessageEnabled = "0";
-    config.EndMessageText = "<EOT>";
     config.ExistingFileAction = "0";
-    config.RecordHeaderChar = "NONE";
-    config.FieldSeparatorChar = "124";
-    config.RecordTerminatorChar = "124";
-    config.DateSeparatorChar = "124";
-    config.RecordTerminator2Char = "124";
-    config.BarcodeFixedLength = "0";
-    config.QuantityFixedLength = "0";
-    config.UseQuantity = "0";
     for (const auto &[field, value] : tweaks)
         config.*field = value;
     return config;
@@ -411,7 +400,6 @@ void TestOutputFileWriter::syncToDisk()
     OutputFileWriter missing(writerConfig(m_dir->filePath(QStringLiteral("missing/OUTPUT.POL"))));
     QVERIFY(!missing.syncToDisk());
 }
-
 
 void TestOutputFileWriter::changesByOthersAreNoticed_data()
 {

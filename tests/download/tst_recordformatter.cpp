@@ -11,21 +11,7 @@ using Tweaks = QList<std::pair<QByteArray DownloadConfig::*, QByteArray>>;
 // The download program's own separators: no record header, "|" in the other four slots, nothing fixed.
 DownloadConfig plainConfig(const Tweaks &tweaks = {})
 {
-    DownloadConfig config;
-    config.RecordHeaderChar = "NONE";
-    config.FieldSeparatorChar = "124";
-    config.RecordTerminatorChar = "124";
-    config.DateSeparatorChar = "124";
-    config.RecordTerminator2Char = "124";
-    config.BarcodeFixedLength = "0";
-    config.QuantityFixedLength = "0";
-    config.BarcodeLength = "VARIABLE";
-    config.BarcodeFiller = "NONE";
-    config.QuantityLength = "VARIABLE";
-    config.QuantityFiller = "NONE";
-    config.BarcodeAlign = "N";
-    config.QuantityAlign = "N";
-    config.UseQuantity = "0";
+    DownloadConfig config = DownloadConfig::downloadFallback();
     for (const auto &[field, value] : tweaks)
         config.*field = value;
     return config;
