@@ -1,5 +1,6 @@
 #include "logo.h"
 
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -21,13 +22,19 @@ QPixmap suiteLogo(QSize size)
         painter.drawRect(x, barTop, w, barHeight);
         x += w + 2;
     }
+    const QString name = QStringLiteral("ZORVALINEX");
+    const QRect textArea(x + 4, 0, size.width() - x - 8, size.height());
     QFont font(QStringLiteral("Sans Serif"));
     font.setBold(true);
-    font.setPixelSize(size.height() / 3);
+    // Whatever font the system picks, the whole name must fit.
+    for (int pixels = size.height() / 3; pixels > 6; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(name) <= textArea.width())
+            break;
+    }
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(QRect(x + 4, 0, size.width() - x - 6, size.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                     QStringLiteral("ZORVALINEX"));
+    painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft, name);
     return pixmap;
 }
 
