@@ -26,7 +26,7 @@ cleanup() {
     rm -rf "$demo"
 }
 trap cleanup EXIT
-mkdir -p "$demo/ports" "$demo/work" "$demo/data" "$demo/config"
+mkdir -p "$demo/ports" "$demo/job" "$demo/data" "$demo/config"
 if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
     mkdir -m 700 "$demo/runtime"
     export XDG_RUNTIME_DIR="$demo/runtime"
@@ -73,8 +73,8 @@ printf '%s\r\n' \
     '"VARIABLE","NONE","VARIABLE","NONE"' \
     '"N","N"' \
     '"0"' \
-    '"1"' >"$demo/work/kovwiz.cfg"
-sed 's/^/  /' "$demo/work/kovwiz.cfg" | tr -d '\r'
+    '"1"' >"$demo/job/kovwiz.cfg"
+sed 's/^/  /' "$demo/job/kovwiz.cfg" | tr -d '\r'
 
 banner "Running Dravon"
 echo "The download takes about 10 seconds: the scanner protocol has fixed pauses."
@@ -84,7 +84,7 @@ fi
 dravon=$PWD/build/bin/Dravon
 status=0
 (
-    cd "$demo/work"
+    cd "$demo/job"
     SPP_PORTS_DIR="$demo/ports" XDG_DATA_HOME="$demo/data" XDG_CONFIG_HOME="$demo/config" "$dravon"
 ) 2>"$demo/dravon.err" || status=$?
 
@@ -96,15 +96,15 @@ if [[ $(wc -l <"$demo/dravon.err") -gt 1 ]]; then
     head -n -1 "$demo/dravon.err" | sed 's/^/  /'
 fi
 
-banner "Output file work/OUTPUT.TXT"
-if [[ ! -f "$demo/work/OUTPUT.TXT" ]]; then
+banner "Output file job/OUTPUT.TXT"
+if [[ ! -f "$demo/job/OUTPUT.TXT" ]]; then
     echo "No output file was written." >&2
     exit 1
 fi
-tr -d '\r' <"$demo/work/OUTPUT.TXT"
+tr -d '\r' <"$demo/job/OUTPUT.TXT"
 echo
 echo "The same bytes (od -c), CR LF line ends:"
-od -c "$demo/work/OUTPUT.TXT"
+od -c "$demo/job/OUTPUT.TXT"
 
 echo
 echo "Raw backup of the download (kept under \$XDG_DATA_HOME/zorvalinex/raw/):"
