@@ -225,17 +225,23 @@ QByteArray DownloadCycle::takeAllWaiting()
     return m_port.takeInput();
 }
 
+std::optional<DownloadCycle::Attempt> DownloadCycle::sendQuery(const QByteArray &frame)
+{
+    if (!send(frame) || !pause(100))
+        return Attempt::Ended;
+    if (waitForFirstByte())
+        return std::nullopt;
+    if (mustEnd())
+        return Attempt::Ended;
+    m_view.showLinkState(DownloadView::LinkState::OffLine);
+    return events() ? Attempt::Unanswered : Attempt::Ended;
+}
+
 DownloadCycle::Attempt DownloadCycle::queryScanner()
 {
     FlushInput(m_port);
-    if (!send(CommandFrame::command(Op::Version)) || !pause(100))
-        return Attempt::Ended;
-    if (!waitForFirstByte()) {
-        if (mustEnd())
-            return Attempt::Ended;
-        m_view.showLinkState(DownloadView::LinkState::OffLine);
-        return events() ? Attempt::Unanswered : Attempt::Ended;
-    }
+    if (const auto unanswered = sendQuery(CommandFrame::command(Op::Version)))
+        return *unanswered;
     m_view.setFunction(QStringLiteral("Checking Model and Data..."));
     if (!events() || !pause(1000))
         return Attempt::Ended;
@@ -247,15 +253,9 @@ DownloadCycle::Attempt DownloadCycle::queryScanner()
     if (!events())
         return Attempt::Ended;
 
-    if (!send(CommandFrame::command(Op::TotalRecords)) || !pause(100))
-        return Attempt::Ended;
-    if (!waitForFirstByte()) {
-        if (mustEnd())
-            return Attempt::Ended;
-        // No count is no proof of an empty scanner: treat it like a scanner that went away and ask again.
-        m_view.showLinkState(DownloadView::LinkState::OffLine);
-        return events() ? Attempt::Unanswered : Attempt::Ended;
-    }
+    // No count is no proof of an empty scanner: treat it like a scanner that went away and ask again.
+    if (const auto unanswered = sendQuery(CommandFrame::command(Op::TotalRecords)))
+        return *unanswered;
     if (!pause(800))
         return Attempt::Ended;
     const QByteArray total = takeAllWaiting().mid(CountTextOffset).trimmed();

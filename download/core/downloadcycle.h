@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class RawBackup;
 class RecordFormatter;
 class SerialPort;
@@ -75,6 +77,8 @@ private:
     enum class ReadEnd { Silence, Ended };
 
     Attempt queryScanner();
+    // Sends a query and waits for the first byte of its answer; nothing when it came, else how the attempt ended.
+    std::optional<Attempt> sendQuery(const QByteArray &frame);
     bool afterUnanswered();
     bool waitForFirstByte();
     QByteArray takeAllWaiting();
