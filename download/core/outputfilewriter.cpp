@@ -196,12 +196,15 @@ FileStep OutputFileWriter::writeLine(std::optional<QByteArrayView> line, LineKin
     if (fd < 0)
         return stepForError(errno);
 
-    // Record lines only test for record locks: a flock costs as much again as the whole append, once per record.
-    // A flock holder is still caught when the file is finished, and fileHoldsThisRun() notices anyone who changed
-    // the file meanwhile.
-    FileStep step = checkNoRecordLock(fd);
-    if (step == FileStep::Ok && kind != LineKind::Record)
-        step = checkNoFlock(fd);
+    // Record lines are open, write and close and nothing more: a lock test would cost a good part of the whole
+    // append, once per record. A holder is still caught when the file is finished, and fileHoldsThisRun() notices
+    // anyone who changed the file meanwhile, so the scanner is not erased either way.
+    FileStep step = FileStep::Ok;
+    if (kind != LineKind::Record) {
+        step = checkNoRecordLock(fd);
+        if (step == FileStep::Ok)
+            step = checkNoFlock(fd);
+    }
     if (step == FileStep::Ok && kind == LineKind::Start) {
         if (::ftruncate(fd, 0) != 0)
             step = stepForError(errno);

@@ -288,8 +288,8 @@ void TestOutputFileWriter::busyFile_data()
     QTest::addRow("begin empties a file under a record lock") << Holder::RecordLock << Operation::Begin << true;
     QTest::addRow("begin empties a file under flock") << Holder::Flock << Operation::Begin << true;
     QTest::addRow("begin empties a read-only file") << Holder::ReadOnly << Operation::Begin << true;
-    QTest::addRow("append writes into a file under a record lock") << Holder::RecordLock << Operation::Append << true;
-    // Record lines skip the costly flock test; the end of the file and the size check catch such a holder.
+    // Record lines skip the costly lock tests; the end of the file and the size check catch such a holder.
+    QTest::addRow("append under a record lock goes in") << Holder::RecordLock << Operation::Append << false;
     QTest::addRow("append under flock goes in") << Holder::Flock << Operation::Append << false;
     QTest::addRow("end writes past a refused terminator under a record lock")
         << Holder::RecordLock << Operation::End << true;
