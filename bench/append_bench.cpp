@@ -1,6 +1,7 @@
 // What one output line costs on disk. Dravon opens, appends and closes the output file for every record, so at
 // full link speed this is most of the per-record work. Besides OutputFileWriter itself, the bare append is timed
 // with the lock tests it could add, to show what each would cost per line.
+//
 // Usage: append_bench [lines]   (writes into a fresh temporary folder, removed afterwards)
 
 #include "downloadconfig.h"
