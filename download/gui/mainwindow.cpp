@@ -123,7 +123,21 @@ void MainWindow::buildWindow()
     QGroupBox *record = frame(this, "Frame4", QStringLiteral("Record"), twips(120, 2640, 5235, 855), false);
     m_record = label(record, "Label5", {}, twips(120, 360, 4995, 375), paleYellow, Qt::red, Qt::AlignLeft);
     QGroupBox *function = frame(this, "Frame5", QStringLiteral("Function"), twips(120, 3540, 5235, 855));
-    m_function = label(function, "Label6", {}, twips(120, 360, 4995, 375), navy, Qt::yellow);
+    m_functionFrame = function;
+}
+
+void MainWindow::setFunction(const QString &text)
+{
+    // Each step's text is a label of its own in Label6's place; only the current one is shown.
+    QLabel *&step = m_functionLabels[text];
+    if (!step) {
+        step = label(m_functionFrame, "Label6", text, twips(120, 360, 4995, 375), QColor(0, 0, 128), Qt::yellow);
+        step->hide();
+    }
+    for (QLabel *other : std::as_const(m_functionLabels))
+        if (other != step)
+            other->hide();
+    step->show();
 }
 
 bool MainWindow::startUp()
@@ -169,7 +183,7 @@ bool MainWindow::startUp()
 
     m_offLine->hide();
     m_onLine->hide();
-    m_function->setText(QStringLiteral("Waiting..."));
+    setFunction(QStringLiteral("Waiting..."));
     m_cycleTimer->setInterval(1000);
     m_cycleTimer->start();
     centreOnScreen(this);
@@ -280,11 +294,6 @@ void MainWindow::showLinkState(LinkState state)
 {
     m_offLine->setVisible(state == LinkState::OffLine);
     m_onLine->setVisible(state == LinkState::OnLine);
-}
-
-void MainWindow::setFunction(const QString &text)
-{
-    m_function->setText(text);
 }
 
 void MainWindow::setVersion(const QByteArray &text)

@@ -5,12 +5,14 @@
 #include "recordformatter.h"
 #include "waits.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
 
 class OutputFileWriter;
+class QGroupBox;
 class QLabel;
 class QProgressBar;
 class QTimer;
@@ -85,7 +87,8 @@ private:
     QLabel *m_total = nullptr;
     QLabel *m_version = nullptr;
     QLabel *m_record = nullptr;
-    QLabel *m_function = nullptr;
+    QGroupBox *m_functionFrame = nullptr;
+    QHash<QString, QLabel *> m_functionLabels;
     QProgressBar *m_bar = nullptr;
     QTimer *m_cycleTimer = nullptr;
 };

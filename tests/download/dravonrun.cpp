@@ -31,6 +31,14 @@ bool DravonRun::outputExists() const
     return QFile::exists(m_work.filePath(QFile::decodeName(config.OutputFile)));
 }
 
+QString DravonRun::functionText(const MainWindow &window)
+{
+    for (const QLabel *step : window.findChildren<QLabel *>(QStringLiteral("Label6")))
+        if (step->isVisibleTo(&window))
+            return step->text();
+    return {};
+}
+
 bool DravonRun::run(const QStringList &simulatorOptions, int timeoutMs)
 {
     if (!m_sim.start(simulatorOptions))
@@ -57,6 +65,9 @@ bool DravonRun::run(const QStringList &simulatorOptions, int timeoutMs)
             const QString caption = window.windowTitle();
             if (seenCaptions.isEmpty() || seenCaptions.last() != caption)
                 seenCaptions << caption;
+            const QString function = functionText(window);
+            if (seenFunctions.isEmpty() || seenFunctions.last() != function)
+                seenFunctions << function;
             if (const auto *offLine = window.findChild<QLabel *>(QStringLiteral("Label1"));
                 offLine && offLine->isVisible())
                 sawOffLine = true;

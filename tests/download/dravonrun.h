@@ -36,7 +36,11 @@ public:
     QList<MessageBox::Shown> messages;
     QStringList frames;
     QStringList seenCaptions;
+    QStringList seenFunctions;
     bool sawOffLine = false;
+
+    // The step text the window shows now (each step is a label of its own; the others are hidden).
+    static QString functionText(const MainWindow &window);
 
     QString workDir() const { return m_work.path(); }
     QString backupDir() const { return m_backup.path(); }

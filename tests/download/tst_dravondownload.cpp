@@ -41,6 +41,10 @@ void TestDravonDownload::plainDownloadWritesTheFileThenClears()
                      QStringLiteral("67890;1"), QStringLiteral("--count-text"), QStringLiteral("Stored recs:  2 ")}));
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(total, QStringLiteral("2"));
+    QCOMPARE(run.seenFunctions,
+             (QStringList{QStringLiteral("Waiting..."), QStringLiteral("Checking Model and Data..."),
+                          QStringLiteral("Downloading please wait..."), QStringLiteral("Clearing memory..."),
+                          QStringLiteral("Done...   Quit...")}));
     QCOMPARE(run.outputBytes(), QByteArray("BEGIN\r\n12345|3|\r\n67890|1|\r\n\x1a\r\n<EOT>\r\n"));
     QCOMPARE(run.frames, (QStringList{QStringLiteral("BA 05 39"), QStringLiteral("BA 05 17"),
                                       QStringLiteral("BA 05 16"), QStringLiteral("BA 05 18")}));
@@ -83,7 +87,7 @@ void TestDravonDownload::noDataLeavesEverythingAlone()
     DravonRun run;
     QString function, total = QStringLiteral("unset");
     run.watch = [&](MainWindow &window) {
-        function = window.findChild<QLabel *>(QStringLiteral("Label6"))->text();
+        function = DravonRun::functionText(window);
         total = window.findChild<QLabel *>(QStringLiteral("Label4"))->text();
     };
     QVERIFY(run.run(options));

@@ -82,7 +82,7 @@ void TestDravonStartup::escWhileWaitingEndsBeforeAnyTraffic()
         if (!pressed) {
             pressed = true;
             // Esc reaches the window whichever child has the focus.
-            QTest::keyClick(window.findChild<QLabel *>(QStringLiteral("Label6")), Qt::Key_Escape);
+            QTest::keyClick(window.findChild<QLabel *>(QStringLiteral("Label4")), Qt::Key_Escape);
         }
     };
     QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("A1")}, 5000));
@@ -101,7 +101,10 @@ void TestDravonStartup::windowAtStart()
             return;
         title = window.windowTitle();
         size = window.size();
-        function = window.findChild<QLabel *>(QStringLiteral("Label6"))->text();
+        function = DravonRun::functionText(window);
+        for (const QLabel *step : window.findChildren<QLabel *>(QStringLiteral("Label6")))
+            if (step->isVisible())
+                visible << QStringLiteral("Label6");
         for (const char *name : {"Label1", "Label2"})
             if (window.findChild<QLabel *>(QLatin1String(name))->isVisible())
                 visible << QLatin1String(name);
@@ -111,7 +114,8 @@ void TestDravonStartup::windowAtStart()
     QCOMPARE(title, QStringLiteral("ZORVALINEX  SPP  VANTOREL 5.0"));
     QCOMPARE(size, QSize(367, 304));
     QCOMPARE(function, QStringLiteral("Waiting..."));
-    QVERIFY(visible.isEmpty());
+    // Neither status label yet, and one step text.
+    QCOMPARE(visible, QStringList{QStringLiteral("Label6")});
 }
 
 QTEST_MAIN(TestDravonStartup)
