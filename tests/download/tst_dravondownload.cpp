@@ -17,6 +17,7 @@ private Q_SLOTS:
     void noDataLeavesEverythingAlone();
     void scannerArrivingLateIsWaitedFor();
     void keepMemoryWhenNotAskedToClear();
+    void lineFeedsStayAndNulsGo();
     void appendModeKeepsOldContent();
 };
 
@@ -120,6 +121,17 @@ void TestDravonDownload::keepMemoryWhenNotAskedToClear()
     QCOMPARE(run.outputBytes(), QByteArray("A1|\r\n<EOT>\r\n"));
     QVERIFY(!run.sent("BA 05 18"));
     QVERIFY(run.messages.isEmpty());
+}
+
+void TestDravonDownload::lineFeedsStayAndNulsGo()
+{
+    DravonRun run;
+    // "A1" NUL-split and ended by CR LF: the LF opens the next record, and the last LF is no cut-off record.
+    QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("A1"), QStringLiteral("--record"), QStringLiteral("B2"),
+                     QStringLiteral("--nul"), QStringLiteral("--crlf")}));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.outputBytes(), QByteArray("A1|\r\n\nB2|\r\n<EOT>\r\n"));
+    QVERIFY(run.sent("BA 05 18"));
 }
 
 void TestDravonDownload::appendModeKeepsOldContent()
