@@ -13,23 +13,20 @@ namespace {
 
 constexpr qsizetype RecordCount = 5'000'000;
 
+// The download program's own separators, optionally with both fixed lengths on.
 DownloadConfig benchConfig(bool fixedLengths)
 {
-    DownloadConfig config;
-    config.RecordHeaderChar = "NONE";
-    config.FieldSeparatorChar = "124";
-    config.RecordTerminatorChar = "124";
-    config.DateSeparatorChar = "124";
-    config.RecordTerminator2Char = "124";
-    config.BarcodeFixedLength = fixedLengths ? "1" : "0";
-    config.BarcodeLength = fixedLengths ? "16" : "VARIABLE";
-    config.BarcodeFiller = fixedLengths ? "48" : "NONE";
-    config.BarcodeAlign = fixedLengths ? "L" : "N";
-    config.QuantityFixedLength = fixedLengths ? "1" : "0";
-    config.QuantityLength = fixedLengths ? "4" : "VARIABLE";
-    config.QuantityFiller = fixedLengths ? "32" : "NONE";
-    config.QuantityAlign = fixedLengths ? "R" : "N";
-    config.UseQuantity = "0";
+    DownloadConfig config = DownloadConfig::downloadFallback();
+    if (fixedLengths) {
+        config.BarcodeFixedLength = "1";
+        config.BarcodeLength = "16";
+        config.BarcodeFiller = "48";
+        config.BarcodeAlign = "L";
+        config.QuantityFixedLength = "1";
+        config.QuantityLength = "4";
+        config.QuantityFiller = "32";
+        config.QuantityAlign = "R";
+    }
     return config;
 }
 
