@@ -1,6 +1,8 @@
 #include "serialport.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSocketNotifier>
 
@@ -127,6 +129,31 @@ QString SerialPort::deviceNameFor(int portNumber)
     if (!dir.isEmpty())
         return QFile::decodeName(dir) + QStringLiteral("/COM") + QString::number(portNumber);
     return QStringLiteral("/dev/rfcomm") + QString::number(portNumber - 1);
+}
+
+QList<int> SerialPort::presentPortNumbers()
+{
+    // One directory listing, not 255 stat calls: the list is refreshed each time a port list opens.
+    const QByteArray dir = qgetenv("SPP_PORTS_DIR");
+    const bool simulated = !dir.isEmpty();
+    const QString folder = simulated ? QFile::decodeName(dir) : QStringLiteral("/dev");
+    const QString prefix = simulated ? QStringLiteral("COM") : QStringLiteral("rfcomm");
+    const int offset = simulated ? 0 : 1;
+    QList<int> numbers;
+    const QStringList names = QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::System | QDir::Files | QDir::CaseSensitive);
+    for (const QString &name : names) {
+        bool ok = false;
+        const QStringView digits = QStringView(name).mid(prefix.size());
+        const int number = digits.toInt(&ok) + offset;
+        // "COM01" or "COM+1" would name a device that deviceNameFor never opens.
+        if (!ok || number < 1 || number > 255 || digits != QString::number(number - offset))
+            continue;
+        // A link left behind by a simulator or udev that points nowhere is no device.
+        if (QFileInfo::exists(folder + QLatin1Char('/') + name))
+            numbers.append(number);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
 }
 
 bool SerialPort::openPort()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -39,6 +40,8 @@ public:
     QString errorText() const { return m_errorText; }
     // The device a COM number stands for: $SPP_PORTS_DIR/COMn when set, else the bound rfcomm link.
     static QString deviceNameFor(int portNumber);
+    // COM numbers 1 to 255 whose device exists right now, ascending.
+    static QList<int> presentPortNumbers();
 
     int waitingCount();
     void setReadLength(int length) { m_readLength = length; }

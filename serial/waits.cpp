@@ -78,25 +78,37 @@ WaitResult waitForInput(SerialPort &port, int msecs, const StopFlag *stop)
     }
 }
 
-std::optional<QByteArray> ReadReply(SerialPort &port, int limitMs, const StopFlag *stop)
+Reply ReadReply(SerialPort &port, int limitMs, const StopFlag *stop)
 {
     QElapsedTimer clock;
     clock.start();
-    QByteArray reply;
+    Reply reply;
     for (;;) {
         const qint64 left = limitMs - clock.elapsed();
-        if (left <= 0)
-            return std::nullopt;
+        if (left <= 0) {
+            reply.end = ReplyEnd::Timeout;
+            return reply;
+        }
         QCoreApplication::processEvents();
         char c = 0;
         if (!port.takeChar(c)) {
-            const WaitResult waited = waitForInput(port, static_cast<int>(left), stop);
-            if (waited == WaitResult::Stopped || waited == WaitResult::LinkLost)
-                return std::nullopt;
+            switch (waitForInput(port, static_cast<int>(left), stop)) {
+            case WaitResult::Stopped:
+                reply.end = ReplyEnd::Stopped;
+                return reply;
+            case WaitResult::LinkLost:
+                reply.end = ReplyEnd::LinkLost;
+                return reply;
+            case WaitResult::Input:
+            case WaitResult::Timeout:
+                break;
+            }
             continue;
         }
-        if (c == '\r')
+        if (c == '\r') {
+            reply.end = ReplyEnd::Reply;
             return reply;
-        reply.append(c);
+        }
+        reply.text.append(c);
     }
 }

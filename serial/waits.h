@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QObject>
 
-#include <optional>
-
 class SerialPort;
 
 // Raised to cut every wait short, e.g. when the operator presses Esc in the middle of a download.
@@ -30,6 +28,17 @@ void FlushInput(SerialPort &port);
 bool PauseMs(int ms, const StopFlag *stop = nullptr);
 // Sleeps in the event loop until a byte waits, the link fails, stop is raised or msecs pass.
 WaitResult waitForInput(SerialPort &port, int msecs, const StopFlag *stop = nullptr);
-// The CR-terminated reply to a frame just sent, CR dropped; nullopt when no CR arrived within limitMs of the call
-// (the limit bounds the whole reply, not the gap between characters).
-std::optional<QByteArray> ReadReply(SerialPort &port, int limitMs, const StopFlag *stop = nullptr);
+// Why a reply wait ended: the CR arrived, the limit passed, the wait was stopped, or the device went away.
+enum class ReplyEnd { Reply, Timeout, Stopped, LinkLost };
+
+struct Reply
+{
+    ReplyEnd end = ReplyEnd::Timeout;
+    // With end Reply: the reply, CR dropped. Otherwise what was consumed before the end (it is gone from the buffer).
+    QByteArray text;
+    bool ok() const { return end == ReplyEnd::Reply; }
+};
+
+// The CR-terminated reply to a frame just sent. The limit runs from the call and bounds the whole reply, not the
+// gap between characters; bytes received before a lost link are still read.
+Reply ReadReply(SerialPort &port, int limitMs, const StopFlag *stop = nullptr);

@@ -31,6 +31,8 @@ private Q_SLOTS:
     void sameNumberInOtherFolderIsIndependent();
     void missingDeviceAndPortZeroFail();
     void vanishedDeviceIsReported();
+    void replyWaitEndsWithStop();
+    void presentPortsListed();
 
 private:
     bool openOn(SerialPort &port, ScannerSimulator &sim);
@@ -88,9 +90,9 @@ void TestSerialPort::replyWithinLimit()
     QVERIFY(openOn(port, sim));
     FlushInput(port);
     QVERIFY(port.sendBytes(CommandFrame::command(Op::Version)));
-    const auto reply = ReadReply(port, 3000);
-    QVERIFY(reply.has_value());
-    QCOMPARE(*reply, QByteArray("TK4-MX V2.10"));
+    const Reply reply = ReadReply(port, 3000);
+    QCOMPARE(reply.end, ReplyEnd::Reply);
+    QCOMPARE(reply.text, QByteArray("TK4-MX V2.10"));
     QVERIFY(sim.waitForFrame(QStringLiteral("BA 05 39"), 1000));
 }
 
@@ -103,7 +105,7 @@ void TestSerialPort::silentScannerTimesOut()
     QElapsedTimer clock;
     clock.start();
     QVERIFY(port.sendBytes(CommandFrame::command(Op::BatteryStatus)));
-    QVERIFY(!ReadReply(port, 1000).has_value());
+    QCOMPARE(ReadReply(port, 1000).end, ReplyEnd::Timeout);
     QVERIFY(clock.elapsed() >= 1000);
     QVERIFY(clock.elapsed() < 1500);
 }
@@ -115,7 +117,7 @@ void TestSerialPort::lateReplyStaysUntilFlushed()
     SerialPort port;
     QVERIFY(openOn(port, sim));
     QVERIFY(port.sendBytes(CommandFrame::command(Op::TotalRecords)));
-    QVERIFY(!ReadReply(port, 1000).has_value());
+    QCOMPARE(ReadReply(port, 1000).end, ReplyEnd::Timeout);
     // The reply comes after the limit and waits in the buffer ...
     QCOMPARE(waitForInput(port, 2000), WaitResult::Input);
     QTest::qWait(200);
@@ -159,9 +161,9 @@ void TestSerialPort::highBytesAndNulPassUnchanged()
     SerialPort port;
     QVERIFY(openOn(port, sim));
     QVERIFY(port.sendBytes(CommandFrame::command(Op::Download)));
-    const auto line = ReadReply(port, 3000);
-    QVERIFY(line.has_value());
-    QCOMPARE(line->toHex(' '), QByteArray::fromHex("4100BAFF5A").toHex(' '));
+    const Reply line = ReadReply(port, 3000);
+    QCOMPARE(line.end, ReplyEnd::Reply);
+    QCOMPARE(line.text.toHex(' '), QByteArray::fromHex("4100BAFF5A").toHex(' '));
     QVERIFY(sim.waitForFrame(QStringLiteral("BA 05 16"), 1000));
 }
 
@@ -173,7 +175,7 @@ void TestSerialPort::nulDiscardDropsNul()
     port.setNullDiscard(true);
     QVERIFY(openOn(port, sim));
     QVERIFY(port.sendBytes(CommandFrame::command(Op::Download)));
-    QCOMPARE(ReadReply(port, 3000).value_or("timeout"), QByteArray("12"));
+    QCOMPARE(ReadReply(port, 3000).text, QByteArray("12"));
 }
 
 void TestSerialPort::secondOpenOfSameDeviceIsRefused()
@@ -229,7 +231,36 @@ void TestSerialPort::vanishedDeviceIsReported()
     QCOMPARE(failed.count(), 1);
     QVERIFY(!port.isOpen());
     QVERIFY(!port.sendBytes(CommandFrame::command(Op::Version)));
-    QVERIFY(!ReadReply(port, 1000).has_value());
+    QCOMPARE(ReadReply(port, 1000).end, ReplyEnd::LinkLost);
+}
+
+void TestSerialPort::replyWaitEndsWithStop()
+{
+    ScannerSimulator sim;
+    QVERIFY(sim.start({QStringLiteral("--silent")}));
+    SerialPort port;
+    QVERIFY(openOn(port, sim));
+    StopFlag stop;
+    QTimer::singleShot(100, &stop, &StopFlag::raise);
+    QVERIFY(port.sendBytes(CommandFrame::command(Op::Version)));
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(ReadReply(port, 5000, &stop).end, ReplyEnd::Stopped);
+    QVERIFY(clock.elapsed() < 4000);
+}
+
+void TestSerialPort::presentPortsListed()
+{
+    QTemporaryDir dir;
+    qputenv("SPP_PORTS_DIR", QFile::encodeName(dir.path()));
+    QCOMPARE(SerialPort::presentPortNumbers(), QList<int>{});
+    // Real names count; look-alikes that deviceNameFor never opens, and links to nothing, do not.
+    for (const char *name : {"COM7", "COM255", "COM3", "COM256", "COM0", "COM07", "COMx", "com2"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("COM9"))));
+    QCOMPARE(SerialPort::presentPortNumbers(), (QList<int>{3, 7, 255}));
 }
 
 QTEST_GUILESS_MAIN(TestSerialPort)

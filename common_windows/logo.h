@@ -4,6 +4,6 @@
 #include <QPixmap>
 #include <QSize>
 
-// Our own logo and window icon, drawn rather than shipped as files.
+// The suite's own logo and window icon, one for all three programs, drawn rather than shipped as files.
 QPixmap suiteLogo(QSize size);
 QIcon suiteIcon();
