@@ -2,8 +2,8 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -140,7 +140,8 @@ QList<int> SerialPort::presentPortNumbers()
     const QString prefix = simulated ? QStringLiteral("COM") : QStringLiteral("rfcomm");
     const int offset = simulated ? 0 : 1;
     QList<int> numbers;
-    const QStringList names = QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::System | QDir::Files | QDir::CaseSensitive);
+    const QStringList names =
+        QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::System | QDir::Files | QDir::CaseSensitive);
     for (const QString &name : names) {
         bool ok = false;
         const QStringView digits = QStringView(name).mid(prefix.size());
