@@ -19,14 +19,15 @@ TestAnswers &testAnswers()
 
 } // namespace
 
-void MessageBox::information(QWidget *parent, const QString &title, const QString &text)
+void MessageBox::information(QWidget *parent, const QString &title, const QString &text, const QString &informative)
 {
-    ask(parent, title, text, false);
+    ask(parent, title, text, informative, false);
 }
 
-MessageBox::Answer MessageBox::question(QWidget *parent, const QString &title, const QString &text)
+MessageBox::Answer MessageBox::question(QWidget *parent, const QString &title, const QString &text,
+                                        const QString &informative)
 {
-    return ask(parent, title, text, true);
+    return ask(parent, title, text, informative, true);
 }
 
 void MessageBox::answerForTests(QList<Answer> answers)
@@ -42,16 +43,19 @@ QList<MessageBox::Shown> MessageBox::shownForTests()
     return testAnswers().shown;
 }
 
-MessageBox::Answer MessageBox::ask(QWidget *parent, const QString &title, const QString &text, bool question)
+MessageBox::Answer MessageBox::ask(QWidget *parent, const QString &title, const QString &text,
+                                   const QString &informative, bool question)
 {
     TestAnswers &t = testAnswers();
     if (t.active) {
-        t.shown.append({title, text, question});
+        t.shown.append({title, text, question, informative});
         const Answer fallback = question ? Answer::Yes : Answer::Ok;
         return t.answers.isEmpty() ? fallback : t.answers.takeFirst();
     }
     QMessageBox box(QMessageBox::NoIcon, title, text, question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                     parent);
+    if (!informative.isEmpty())
+        box.setInformativeText(informative);
     if (question)
         box.setDefaultButton(QMessageBox::Yes);
     const int pressed = box.exec();

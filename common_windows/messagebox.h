@@ -15,12 +15,15 @@ public:
         QString title;
         QString text;
         bool question = false;
+        QString informative;
     };
 
-    // A box with the title, the text, a single OK button and no icon.
-    static void information(QWidget *parent, const QString &title, const QString &text);
+    // A box with the title, the text, a single OK button and no icon. The informative text, when given, is a
+    // second paragraph under the main text: the detail (which device, which file, why) that the fixed text lacks.
+    static void information(QWidget *parent, const QString &title, const QString &text,
+                            const QString &informative = {});
     // A Yes/No question; answers Yes or No.
-    static Answer question(QWidget *parent, const QString &title, const QString &text);
+    static Answer question(QWidget *parent, const QString &title, const QString &text, const QString &informative = {});
 
     // Tests: from now on no box is shown; each is recorded and answered with the preset answers in turn
     // (Yes for questions once they run out).
@@ -28,5 +31,6 @@ public:
     static QList<Shown> shownForTests();
 
 private:
-    static Answer ask(QWidget *parent, const QString &title, const QString &text, bool question);
+    static Answer ask(QWidget *parent, const QString &title, const QString &text, const QString &informative,
+                      bool question);
 };
