@@ -20,6 +20,7 @@ sys.dont_write_bytecode = True  # no caches in the source folder
 import benchlib  # noqa: E402
 import idle_bench  # noqa: E402
 import ingest_bench  # noqa: E402
+import wizard_start_bench  # noqa: E402
 
 FORMATTER_LINE = re.compile(r"^(.*?)\s+\d+ records in [0-9.]+ s: (\d+) records/s", re.M)
 KEY_VALUES = re.compile(r"(\w+)=(\S+)")
@@ -65,6 +66,29 @@ def waits(binaries, ms):
     return rows
 
 
+def wizard(binaries):
+    """Save on the disk and in RAM (the difference is the disk's sync), the preview and a change in the window."""
+    work = benchlib.new_temp_dir("wizard-")
+    folders = [work] + (["/dev/shm"] if os.path.isdir("/dev/shm") else [])
+    try:
+        out = subprocess.run([os.path.join(binaries, "wizard_bench"), *folders], check=True, capture_output=True,
+                             text=True).stdout
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    log(out.rstrip())
+    rows = {}
+    for line in out.splitlines():
+        fields = line.split()
+        if fields[1] == "save":
+            label = "save on disk" if fields[2] == f"in={work}" else "save in RAM"
+        elif fields[1] == "change":
+            label = f"change {fields[2]}"
+        else:
+            label = fields[1]
+        rows[label] = dict(KEY_VALUES.findall(line))
+    return rows
+
+
 def table(rows):
     widths = [max(len(r[i]) for r in rows) for i in range(3)]
     lines = []
@@ -98,6 +122,9 @@ def main():
     ingest = ingest_bench.run(binaries, args.ingest_runs, args.records, log=log)
     log("\n== waits ==")
     wait_rows = waits(binaries, args.wait_ms)
+    log("\n== wizard ==")
+    wizard_rows = wizard(binaries)
+    wizard_start = wizard_start_bench.run(binaries, log=log)
     log("\n== idle ==")
     idle = idle_bench.run(binaries, args.idle_seconds, log=log)
 
@@ -129,6 +156,18 @@ def main():
                      f"(wall {row['wall_s']} s)", "< 0.1 s CPU per 10 s"))
     rows.append((f"Dravon idle {args.idle_seconds:g} s, no scanner", f"{idle['cpu_s']:.2f} s CPU "
                  f"({idle['steady_cpu_s']:.2f} s after start-up; Xvfb {idle['xvfb_cpu_s']:.2f} s)", "< 0.5 s CPU"))
+
+    rows.append(("Kestrum start to window shown (Xvfb, 10 runs)",
+                 f"{wizard_start['median_s'] * 1000:.0f} ms median", "< 0.3 s"))
+    for label in ("save on disk", "save in RAM"):
+        if label in wizard_rows:
+            rows.append((f"Kestrum {label}, four copies", f"{float(wizard_rows[label]['ms_median']):.2f} ms median",
+                         "< 20 ms apart from sync"))
+    rows.append(("Kestrum preview line per change", f"{float(wizard_rows['preview']['us_median']):.1f} us median",
+                 "< 1 ms"))
+    for label in ("change list", "change box"):
+        rows.append((f"Kestrum window, {label} (rule + preview)",
+                     f"{float(wizard_rows[label]['us_median']):.1f} us median", ""))
 
     log("\n" + table(rows))
     return 0 if verified == len(runs) else 1
