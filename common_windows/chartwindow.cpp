@@ -131,6 +131,7 @@ void ChartWindow::printBarcodes()
             return;
         printer = PrintTarget::pdfPrinter(fileName);
     }
+    printer->setDocName(windowTitle());
 
     // Hiding the buttons moves the keyboard focus; it goes back where it was, with the rest of the look.
     const QPointer<QWidget> focused = focusWidget();

@@ -25,7 +25,7 @@ inline const QString WarningTitle = QStringLiteral("WARNING !");
 inline const QString PrintQuestion =
     QStringLiteral("You can print these Barcode in case is hard to read on the screen !");
 inline const QString NoPrinter =
-    QStringLiteral("No printer is installed. Do you want to save the barcodes as a PDF file instead ?");
+    QStringLiteral("No default printer is installed. Do you want to save the barcodes as a PDF file instead ?");
 inline const QString PdfDialogTitle = QStringLiteral("Save the barcodes as PDF");
 inline const QString PdfFilter = QStringLiteral("PDF files (*.pdf)");
 

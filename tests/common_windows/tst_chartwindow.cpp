@@ -179,7 +179,7 @@ void TestChartWindow::printing_data()
 
     using A = MessageBox::Answer;
     const QString noPrinter =
-        QStringLiteral("No printer is installed. Do you want to save the barcodes as a PDF file instead ?");
+        QStringLiteral("No default printer is installed. Do you want to save the barcodes as a PDF file instead ?");
     QTest::addRow("No prints nothing") << Chart::Quantity << QList<A>{A::No} << "-" << QStringList{Question} << false;
     QTest::addRow("without a printer the page goes to the PDF named")
         << Chart::Quantity << QList<A>{A::Yes, A::Yes} << "page.pdf" << QStringList{Question, noPrinter} << true;
