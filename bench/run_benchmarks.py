@@ -89,6 +89,27 @@ def wizard(binaries):
     return rows
 
 
+def charts(binaries):
+    """Chart drawing times, and the peak memory of a program with the chart windows open (offscreen)."""
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    program = os.path.join(binaries, "chart_bench")
+    out = subprocess.run([program], env=env, check=True, capture_output=True, text=True).stdout
+    out += subprocess.run([program, "--window"], env=env, check=True, capture_output=True, text=True).stdout
+    log(out.rstrip())
+    drawn = {}
+    peak = None
+    for line in out.splitlines():
+        fields = line.split()
+        values = dict(KEY_VALUES.findall(line))
+        if fields[0] == "chart":
+            drawn[fields[1]] = values
+        elif "peak_rss_mib" in values:
+            peak = float(values["peak_rss_mib"])
+    if not drawn or peak is None:
+        raise benchlib.BenchError("chart_bench printed no figures")
+    return drawn, peak
+
+
 def table(rows):
     widths = [max(len(r[i]) for r in rows) for i in range(3)]
     lines = []
@@ -125,6 +146,8 @@ def main():
     log("\n== wizard ==")
     wizard_rows = wizard(binaries)
     wizard_start = wizard_start_bench.run(binaries, log=log)
+    log("\n== charts ==")
+    chart_rows, chart_peak = charts(binaries)
     log("\n== idle ==")
     idle = idle_bench.run(binaries, args.idle_seconds, log=log)
 
@@ -154,6 +177,10 @@ def main():
     for label, row in wait_rows.items():
         rows.append((f"{label} {args.wait_ms / 1000:g} s", f"{float(row['cpu_s']):.4f} s CPU "
                      f"(wall {row['wall_s']} s)", "< 0.1 s CPU per 10 s"))
+    for name, row in chart_rows.items():
+        rows.append((f"chart {name}, encode + screen paint / PDF page",
+                     f"{float(row['encode_ms']) + float(row['screen_paint_ms']):.2f} ms / {row['pdf_page_ms']} ms", ""))
+    rows.append(("chart windows open (offscreen), peak RSS", f"{chart_peak:.1f} MiB", "< 60 MB"))
     rows.append((f"Dravon idle {args.idle_seconds:g} s, no scanner", f"{idle['cpu_s']:.2f} s CPU "
                  f"({idle['steady_cpu_s']:.2f} s after start-up; Xvfb {idle['xvfb_cpu_s']:.2f} s)", "< 0.5 s CPU"))
 
