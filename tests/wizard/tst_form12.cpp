@@ -3,6 +3,7 @@
 #include "formcontrols.h"
 #include "formsave.h"
 #include "kestrummessages.h"
+#include "modalprobe.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -129,6 +130,8 @@ private Q_SLOTS:
     void unwritableWorkingCopyNeverClaimsSuccess();
     void exitEndsWithoutSaving();
     void previewFollowsEveryChange();
+    void topButtonsOpenTheirWindowsModally_data();
+    void topButtonsOpenTheirWindowsModally();
     void windowAsDesigned();
 };
 
@@ -328,6 +331,27 @@ void TestForm12::previewFollowsEveryChange()
     // As Save would write it: no filler, no fixed length.
     FormControls::apply(*run.window, select(Control::Combo12, 0));
     QCOMPARE(run.preview(), prefix + QStringLiteral("<STX>8001234567890|12|"));
+}
+
+void TestForm12::topButtonsOpenTheirWindowsModally_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("window");
+    QTest::addRow("Command Barcodes") << QStringLiteral("Command4") << QStringLiteral("SOUNDc");
+    QTest::addRow("Quantity Barcodes") << QStringLiteral("Command5") << QStringLiteral("SOUNDf");
+    QTest::addRow("About") << QStringLiteral("Command6") << QStringLiteral("cards");
+}
+
+void TestForm12::topButtonsOpenTheirWindowsModally()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, window);
+    WizardRun run(DownloadConfig::wizardDefaults());
+    run.window->show();
+    const OpenedWindow opened = openAndQuit([&] { FormControls::click(*run.window, qPrintable(button)); });
+    QCOMPARE(opened.name, window);
+    QVERIFY(opened.modalTopLevel);
+    QVERIFY(run.messages().isEmpty());
 }
 
 void TestForm12::windowAsDesigned()

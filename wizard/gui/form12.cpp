@@ -1,10 +1,13 @@
 #include "form12.h"
 
+#include "aboutwindow.h"
+#include "chartwindow.h"
 #include "configsaver.h"
 #include "formload.h"
 #include "kestrummessages.h"
 #include "logo.h"
 #include "previewline.h"
+#include "windowplacement.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -16,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 #include <limits>
 
@@ -98,15 +100,6 @@ protected:
     void nextCheckState() override { setChecked(true); }
 };
 
-void centreOnScreen(QWidget *window)
-{
-    if (const QScreen *screen = window->screen()) {
-        QRect area = window->frameGeometry();
-        area.moveCenter(screen->availableGeometry().center());
-        window->move(area.topLeft());
-    }
-}
-
 } // namespace
 
 Form12::Form12(QStringList locations, QWidget *parent) : QWidget(parent), m_locations(std::move(locations))
@@ -114,7 +107,7 @@ Form12::Form12(QStringList locations, QWidget *parent) : QWidget(parent), m_loca
     buildWindow();
     writeForm(WizardForm());
     connectControls();
-    centreOnScreen(this);
+    centreOnOpener(this, nullptr);
 }
 
 void Form12::buildWindow()
@@ -170,9 +163,13 @@ void Form12::buildWindow()
     picture->setObjectName(QStringLiteral("Picture1"));
     picture->setGeometry(twips(60, 60, 2415, 885));
     picture->setPixmap(suiteLogo(picture->size()));
-    button(this, "Command4", QStringLiteral("Command Barcodes"), twips(4500, 60, 1815, 435));
-    button(this, "Command5", QStringLiteral("Quantity Barcodes"), twips(4500, 540, 1815, 435));
-    button(this, "Command6", QStringLiteral("About"), twips(6360, 60, 1155, 915));
+    // The charts and the About window are modal: the wizard takes no input until they are closed.
+    connect(button(this, "Command4", QStringLiteral("Command Barcodes"), twips(4500, 60, 1815, 435)),
+            &QPushButton::clicked, this, [this] { showChartWindow(Chart::WizardCommands, this); });
+    connect(button(this, "Command5", QStringLiteral("Quantity Barcodes"), twips(4500, 540, 1815, 435)),
+            &QPushButton::clicked, this, [this] { showChartWindow(Chart::Quantity, this); });
+    connect(button(this, "Command6", QStringLiteral("About"), twips(6360, 60, 1155, 915)), &QPushButton::clicked, this,
+            [this] { showAboutWindow(this); });
 
     QGroupBox *fileName = frame(this, "Frame1", QStringLiteral("File name"), twips(60, 960, 7455, 735));
     QLabel *fileNameLabel =
