@@ -186,6 +186,8 @@ def main():
 
     rows.append(("Kestrum start to window shown (Xvfb, 10 runs)",
                  f"{wizard_start['median_s'] * 1000:.0f} ms median", "< 0.3 s"))
+    rows.append(("Kestrum with the Command Barcodes chart open (Xvfb), peak RSS",
+                 f"{wizard_start['chart_peak_mib']:.1f} MiB", "< 60 MB"))
     for label in ("save on disk", "save in RAM"):
         if label in wizard_rows:
             rows.append((f"Kestrum {label}, four copies", f"{float(wizard_rows[label]['ms_median']):.2f} ms median",

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Start-up benchmark: from starting Kestrum to its window being mapped on a real X server without a window manager.
+"""Start-up benchmark: from starting Kestrum to its window being mapped on a real X server without a window manager;
+then its peak memory with the "Command Barcodes" chart window open.
 
 The moment is taken from the X server itself: this script listens for MapNotify on the root window through
 libX11 (ctypes, no extra package), so it sees the wizard's top-level window appear exactly when the server does.
 Each run starts Kestrum in a fresh folder holding the wizard's reset values as kovwiz.cfg (so no message box
-comes first), waits for the map and ends it. One run to warm the disk cache is not counted.
+comes first), waits for the map and ends it. One run to warm the disk cache is not counted. The last run
+clicks "Command Barcodes" through XTest, waits for the chart window and reads the peak resident size (VmHWM).
 
 Usage: wizard_start_bench.py --bin BUILD/bin [--runs 10]
 """
@@ -24,6 +26,8 @@ import benchlib  # noqa: E402
 
 SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
 MAP_NOTIFY = 19
+# The middle of "Command Barcodes" (twips 4500, 60, 1815 x 435) in the wizard's window, in pixels.
+COMMAND_BARCODES = (300 + 60, 4 + 14)
 
 
 class XMapEvent(ctypes.Structure):
@@ -64,21 +68,56 @@ class MapWatcher:
             self.x.XNextEvent(self.dpy, ctypes.byref(event))
 
     def wait_for_top_level_map(self, proc, limit=10.0):
-        """The monotonic time at which a top-level window (not a popup) was mapped."""
+        """The monotonic time at which a top-level window (not a popup) was mapped, and that window."""
         event = XEvent()
         deadline = time.monotonic() + limit
         while time.monotonic() < deadline:
             while self.x.XPending(self.dpy):
                 self.x.XNextEvent(self.dpy, ctypes.byref(event))
                 if event.type == MAP_NOTIFY and not event.xmap.override_redirect:
-                    return time.monotonic()
+                    return time.monotonic(), event.xmap.window
             if proc.poll() is not None:
                 raise benchlib.BenchError(f"Kestrum ended with {proc.returncode} before showing its window")
             select.select([self.fd], [], [], 0.05)
         raise benchlib.BenchError("Kestrum showed no window within 10 s")
 
+    def click(self, window, x, y):
+        """A left click at (x, y) inside the window, as the pointer would make it."""
+        xtst = ctypes.CDLL("libXtst.so.6")
+        xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                              ctypes.c_ulong]
+        xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.x.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                                 ctypes.c_int, ctypes.POINTER(ctypes.c_int),
+                                                 ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong)]
+        root_x, root_y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        self.x.XTranslateCoordinates(self.dpy, window, self.x.XDefaultRootWindow(self.dpy), x, y,
+                                     ctypes.byref(root_x), ctypes.byref(root_y), ctypes.byref(child))
+        xtst.XTestFakeMotionEvent(self.dpy, -1, root_x.value, root_y.value, 0)
+        xtst.XTestFakeButtonEvent(self.dpy, 1, 1, 0)
+        xtst.XTestFakeButtonEvent(self.dpy, 1, 0, 0)
+        self.x.XFlush(self.dpy)
+
     def close(self):
         self.x.XCloseDisplay(self.dpy)
+
+
+def peak_resident_mib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    raise benchlib.BenchError("no VmHWM in /proc/<pid>/status")
+
+
+def chart_peak(watcher, proc, window):
+    """Opens the chart from the wizard's window and gives the wizard's peak memory once it has been drawn."""
+    time.sleep(0.3)  # the wizard paints and starts listening before the click
+    watcher.drain()
+    watcher.click(window, *COMMAND_BARCODES)
+    watcher.wait_for_top_level_map(proc)
+    time.sleep(1.0)  # drawn and settled
+    return peak_resident_mib(proc.pid)
 
 
 def run(binaries, runs=10, log=print):
@@ -101,7 +140,9 @@ def run(binaries, runs=10, log=print):
                                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                             stderr=subprocess.DEVNULL)
                     try:
-                        shown = watcher.wait_for_top_level_map(proc)
+                        shown, window = watcher.wait_for_top_level_map(proc)
+                        if n == runs:
+                            peak_mib = chart_peak(watcher, proc, window)
                     finally:
                         benchlib.stop_process(proc)
                     if n > 0:
@@ -110,9 +151,10 @@ def run(binaries, runs=10, log=print):
                         raise benchlib.BenchError(f"Kestrum left files in its folder: {os.listdir(folder)}")
             finally:
                 watcher.close()
-        result = {"median_s": benchlib.median(times), "times": times}
+        result = {"median_s": benchlib.median(times), "times": times, "chart_peak_mib": peak_mib}
         log("wizard start-up to window shown: " + ", ".join(f"{t * 1000:.0f}" for t in times)
             + f" ms; median {result['median_s'] * 1000:.0f} ms")
+        log(f"wizard peak memory with the Command Barcodes chart open: {peak_mib:.1f} MiB")
         return result
     finally:
         shutil.rmtree(work, ignore_errors=True)
