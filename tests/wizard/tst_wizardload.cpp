@@ -70,6 +70,7 @@ class TestWizardLoad : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void fieldsGoToTheirOwnControls();
     void loadThenSave_data();
     void loadThenSave();
     void valueNoControlCanTake_data();
@@ -78,6 +79,27 @@ private Q_SLOTS:
     void failureKeepsWhatResetDoesNotTouch();
     void resetGivesTheWizardDefaults();
 };
+
+void TestWizardLoad::fieldsGoToTheirOwnControls()
+{
+    WizardForm form;
+    QVERIFY(putFields(form, customConfig()));
+    QCOMPARE(form.text(Control::Text1), QStringLiteral("out dir/\u00DCbersicht,1.txt"));
+    QCOMPARE(form.text(Control::Text2), QStringLiteral("HDR,\u00E9"));
+    QCOMPARE(form.text(Control::Text3), QString());
+    // Lists by position: "NONE" first, the code c at c + 1; lengths at their number; port n at n - 1.
+    const QList<std::pair<Control, int>> values = {
+        {Control::Option2, 1}, {Control::Option5, 0},  {Control::Combo1, 0},   {Control::Combo2, 3},
+        {Control::Combo3, 10}, {Control::Combo4, 0},   {Control::Combo5, 1},   {Control::Combo6, 256},
+        {Control::Option4, 1}, {Control::Option6, 0},  {Control::Combo7, 27},  {Control::Check1, 1},
+        {Control::Combo11, 2}, {Control::Combo8, 254}, {Control::Combo10, 3},  {Control::Option9, 1},
+        {Control::Option8, 0}, {Control::Check2, 0},   {Control::Check3, 1},   {Control::Combo14, 48},
+        {Control::Combo9, 33}, {Control::Option10, 0}, {Control::Option11, 1}, {Control::Check4, 1},
+        {Control::Combo13, 5}, {Control::Combo12, 1},  {Control::Option13, 1}, {Control::Option12, 0},
+        {Control::Check5, 0},  {Control::Check6, 1}};
+    for (const auto &[control, value] : values)
+        QVERIFY2(form[control].value == value, qPrintable(controlName(control)));
+}
 
 void TestWizardLoad::loadThenSave_data()
 {

@@ -386,31 +386,7 @@ void Form12::saveParameters()
 
 void Form12::refuse(const SaveRefusal &refusal)
 {
-    QString text;
-    switch (refusal.reason) {
-    case SaveRefusal::FileNameEmpty:
-        text = KestrumMessages::FileNameEmpty;
-        break;
-    case SaveRefusal::QuoteInFileName:
-        text = KestrumMessages::QuoteInFileName;
-        break;
-    case SaveRefusal::FileNameInvalid:
-        text = KestrumMessages::InvalidFileName;
-        break;
-    case SaveRefusal::StringEmpty:
-        text = KestrumMessages::StringEmpty;
-        break;
-    case SaveRefusal::QuoteInString:
-        text = KestrumMessages::QuoteInString;
-        break;
-    case SaveRefusal::NotOneByte:
-        text = KestrumMessages::notOneByte(refusal.character);
-        break;
-    case SaveRefusal::NoCharacter:
-        text = KestrumMessages::NoCharacter;
-        break;
-    }
-    MessageBox::information(this, KestrumMessages::Title, text);
+    MessageBox::information(this, KestrumMessages::Title, KestrumMessages::refusal(refusal));
     QWidget *box = control(refusal.focus);
     if (refusal.focus == Control::Text1 && refusal.reason != SaveRefusal::FileNameEmpty)
         static_cast<QLineEdit *>(box)->selectAll();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formsave.h"
 #include "messagebox.h"
 
 #include <QChar>
@@ -29,6 +30,28 @@ inline QString notOneByte(QChar character)
     return QStringLiteral("A header or terminator string can only hold characters of one byte (Latin-1); "
                           "\"%1\" is not one.\nNothing was saved.")
         .arg(character);
+}
+
+// Why Save refused the choices.
+inline QString refusal(const SaveRefusal &refusal)
+{
+    switch (refusal.reason) {
+    case SaveRefusal::FileNameEmpty:
+        return FileNameEmpty;
+    case SaveRefusal::QuoteInFileName:
+        return QuoteInFileName;
+    case SaveRefusal::FileNameInvalid:
+        return InvalidFileName;
+    case SaveRefusal::StringEmpty:
+        return StringEmpty;
+    case SaveRefusal::QuoteInString:
+        return QuoteInString;
+    case SaveRefusal::NotOneByte:
+        return notOneByte(refusal.character);
+    case SaveRefusal::NoCharacter:
+        break;
+    }
+    return NoCharacter;
 }
 
 inline const QString WorkingCopyNotWritten =
