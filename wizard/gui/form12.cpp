@@ -176,13 +176,21 @@ void Form12::buildWindow()
         label(fileName, "Label1", QStringLiteral("Otput File name:"), twips(120, 300, 1680, 255), Navy);
     fileNameLabel->setBuddy(textBox(fileName, Control::Text1, twips(1800, 240, 5415, 375)));
 
-    QGroupBox *header = frame(this, "Frame2", QStringLiteral("File header"), twips(60, 1740, 7455, 1095));
-    QButtonGroup *headerGroup = optionGroup(true);
-    option(header, Control::Option1, QStringLiteral("Characher (ASCII)"), twips(240, 240, 1815, 255), headerGroup);
-    option(header, Control::Option5, QStringLiteral("None"), twips(2160, 240, 1215, 255), headerGroup);
-    option(header, Control::Option2, QStringLiteral("String"), twips(3480, 240, 1215, 255), headerGroup);
-    list(header, Control::Combo1, twips(240, 600, 1575, 315));
-    textBox(header, Control::Text2, twips(3480, 600, 3735, 375));
+    // Header and terminator frames are laid out alike: "Characher (ASCII)", "None", "String", then the list
+    // and the string box under their options.
+    const auto modeFrame = [&](const char *name, const QString &title, QRect geometry, Control character, Control none,
+                               Control string, Control characterList, Control stringBox) {
+        QGroupBox *box = frame(this, name, title, geometry);
+        QButtonGroup *group = optionGroup(true);
+        option(box, character, QStringLiteral("Characher (ASCII)"), twips(240, 240, 1815, 255), group);
+        option(box, none, QStringLiteral("None"), twips(2160, 240, 1215, 255), group);
+        option(box, string, QStringLiteral("String"), twips(3480, 240, 1215, 255), group);
+        list(box, characterList, twips(240, 600, 1575, 315));
+        textBox(box, stringBox, twips(3480, 600, 3735, 375));
+        return box;
+    };
+    modeFrame("Frame2", QStringLiteral("File header"), twips(60, 1740, 7455, 1095), Control::Option1, Control::Option5,
+              Control::Option2, Control::Combo1, Control::Text2);
 
     QGroupBox *separators =
         frame(this, "Frame3", QStringLiteral("Field separators (ASCII)"), twips(60, 2880, 7455, 1455));
@@ -202,33 +210,28 @@ void Form12::buildWindow()
     };
 
     QGroupBox *fixed = frame(this, "Frame6", QStringLiteral("Fixed Length (Fill / Cut)"), twips(60, 4380, 7455, 1635));
-    check(fixed, Control::Check3, QStringLiteral("Fixed length"), twips(240, 660, 1575, 255));
-    label(fixed, "Label12", QStringLiteral("Barcode Length"), twips(240, 915, 1455, 225));
-    list(fixed, Control::Combo14, twips(240, 1140, 1455, 315));
-    QGroupBox *barcodeAlign = frame(fixed, "Frame7", QString(), twips(1920, 120, 1455, 735));
-    QButtonGroup *barcodeGroup = optionGroup(false);
-    option(barcodeAlign, Control::Option10, QStringLiteral("left"), twips(120, 150, 1215, 255), barcodeGroup);
-    option(barcodeAlign, Control::Option11, QStringLiteral("Right"), twips(120, 420, 1215, 255), barcodeGroup);
-    label(fixed, "Label8", QStringLiteral("Filler (ASCII)"), twips(1920, 915, 1455, 225));
-    list(fixed, Control::Combo9, twips(1920, 1140, 1455, 315));
-    check(fixed, Control::Check4, QStringLiteral("Fixed Length"), twips(4320, 660, 1575, 255));
-    label(fixed, "Label11", QStringLiteral("Quantity Length"), twips(4320, 915, 1575, 225));
-    list(fixed, Control::Combo13, twips(4320, 1140, 1455, 315));
-    QGroupBox *quantityAlign = frame(fixed, "Frame8", QString(), twips(6000, 120, 1335, 735));
-    QButtonGroup *quantityGroup = optionGroup(false);
-    option(quantityAlign, Control::Option13, QStringLiteral("left"), twips(120, 150, 1095, 255), quantityGroup);
-    option(quantityAlign, Control::Option12, QStringLiteral("Right"), twips(120, 420, 1095, 255), quantityGroup);
-    label(fixed, "Label10", QStringLiteral("Filler (ASCII)"), twips(6000, 915, 1335, 225));
-    list(fixed, Control::Combo12, twips(6000, 1140, 1335, 315));
+    // The barcode half and the quantity half, the latter 4080 twips to the right and narrower at the edge.
+    const auto fixedHalf = [&](int x, int lastWidth, Control fixedBox, const QString &caption, const char *lengthLabel,
+                               const QString &lengthCaption, Control length, const char *alignFrame, Control left,
+                               Control right, const char *fillerLabel, Control filler) {
+        check(fixed, fixedBox, caption, twips(x, 660, 1575, 255));
+        label(fixed, lengthLabel, lengthCaption, twips(x, 915, 1575, 225));
+        list(fixed, length, twips(x, 1140, 1455, 315));
+        QGroupBox *align = frame(fixed, alignFrame, QString(), twips(x + 1680, 120, lastWidth, 735));
+        QButtonGroup *group = optionGroup(false);
+        option(align, left, QStringLiteral("left"), twips(120, 150, lastWidth - 240, 255), group);
+        option(align, right, QStringLiteral("Right"), twips(120, 420, lastWidth - 240, 255), group);
+        label(fixed, fillerLabel, QStringLiteral("Filler (ASCII)"), twips(x + 1680, 915, lastWidth, 225));
+        list(fixed, filler, twips(x + 1680, 1140, lastWidth, 315));
+    };
+    fixedHalf(240, 1455, Control::Check3, QStringLiteral("Fixed length"), "Label12", QStringLiteral("Barcode Length"),
+              Control::Combo14, "Frame7", Control::Option10, Control::Option11, "Label8", Control::Combo9);
+    fixedHalf(4320, 1335, Control::Check4, QStringLiteral("Fixed Length"), "Label11", QStringLiteral("Quantity Length"),
+              Control::Combo13, "Frame8", Control::Option13, Control::Option12, "Label10", Control::Combo12);
 
-    QGroupBox *terminator = frame(this, "Frame4", QStringLiteral("File terminator"), twips(60, 6060, 7455, 1575));
-    QButtonGroup *terminatorGroup = optionGroup(true);
-    option(terminator, Control::Option4, QStringLiteral("Characher (ASCII)"), twips(240, 240, 1815, 255),
-           terminatorGroup);
-    option(terminator, Control::Option6, QStringLiteral("None"), twips(2160, 240, 1215, 255), terminatorGroup);
-    option(terminator, Control::Option3, QStringLiteral("String"), twips(3480, 240, 1215, 255), terminatorGroup);
-    list(terminator, Control::Combo7, twips(240, 600, 1575, 315));
-    textBox(terminator, Control::Text3, twips(3480, 600, 3735, 375));
+    QGroupBox *terminator =
+        modeFrame("Frame4", QStringLiteral("File terminator"), twips(60, 6060, 7455, 1575), Control::Option4,
+                  Control::Option6, Control::Option3, Control::Combo7, Control::Text3);
     check(terminator, Control::Check1, QStringLiteral("Additional end of file message"), twips(240, 1080, 2580, 255));
     list(terminator, Control::Combo11, twips(2880, 1080, 1575, 315));
 
