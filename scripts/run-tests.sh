@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the suite and runs every test twice: a normal build in build/ and an
+# Checks the formatting, builds the suite and runs every test twice: a normal build in build/ and an
 # AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/.
 # ctest sets the tests' environment (offscreen Qt platform, private HOME and XDG folders).
 # Exits non-zero on the first failure.
@@ -14,6 +14,9 @@ banner() {
 
 banner "Checking build dependencies"
 bash scripts/install-deps.sh
+
+banner "Checking the formatting (clang-format 14)"
+bash scripts/check-format.sh
 
 banner "Configuring build/ (RelWithDebInfo, warnings as errors)"
 cmake -S . -B build -G Ninja -DSUITE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
