@@ -52,7 +52,7 @@ void TestDravonFaults::memoryKeptWhenTheDownloadFallsShort()
     run.config.OutputFile = outputFile;
     run.config.UseQuantity = useQuantity;
     QVERIFY(run.run(options));
-    QCOMPARE(run.exitCode, 3);
+    QCOMPARE(run.exitStatus, ExitStatus::RecordsKept);
     QVERIFY(!run.sent("BA 05 18"));
     QCOMPARE(run.outputBytes(), expected);
     QCOMPARE(run.messages.size(), 1);
@@ -68,7 +68,7 @@ void TestDravonFaults::lostLinkEndsInOrder()
     QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("A1"), QStringLiteral("--record"), QStringLiteral("B2"),
                      QStringLiteral("--record"), QStringLiteral("C3"), QStringLiteral("--cut-after"),
                      QStringLiteral("1")}));
-    QCOMPARE(run.exitCode, 4);
+    QCOMPARE(run.exitStatus, ExitStatus::LinkLost);
     // The line written before the link went stays; the file is not finished as if complete.
     QCOMPARE(run.outputBytes(), QByteArray("A1|\r\n"));
     QVERIFY(!run.sent("BA 05 18"));
@@ -88,7 +88,7 @@ void TestDravonFaults::unansweredCountIsNotNoData()
             QTest::keyClick(&window, Qt::Key_Escape);
     };
     QVERIFY(run.run({QStringLiteral("--no-count-reply"), QStringLiteral("--record"), QStringLiteral("A1")}));
-    QCOMPARE(run.exitCode, MainWindow::ExitStopped);
+    QCOMPARE(run.exitStatus, ExitStatus::Stopped);
     QVERIFY(run.frames.count(QStringLiteral("BA 05 17")) >= 2);
     QVERIFY(run.sawOffLine);
     QVERIFY(!run.sent("BA 05 16"));
@@ -113,7 +113,7 @@ void TestDravonFaults::busyFileAtStartStopsBeforeDownloading()
     QCOMPARE(::fcntl(fd, F_OFD_SETLK, &lock), 0);
     QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("A1")}));
     ::close(fd);
-    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.exitStatus, ExitStatus::FileBusy);
     QCOMPARE(run.messages.size(), 1);
     QCOMPARE(run.messages.first().title, QStringLiteral("VANTOREL"));
     QCOMPARE(run.messageText(), QStringLiteral("File is busy !! please close the other application and retry."));

@@ -45,7 +45,7 @@ void TestDravonStartup::refusedStartEndsWithOneMessage()
     run.config.BaudRate = baudRate;
     run.config.FieldSeparatorChar = separator;
     QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("A1")}));
-    QCOMPARE(run.exitCode, MainWindow::ExitCannotConnect);
+    QCOMPARE(run.exitStatus, ExitStatus::CannotConnect);
     QVERIFY(!run.windowShown);
     QCOMPARE(run.messages.size(), 1);
     QCOMPARE(run.messages.first().title, QStringLiteral("Vantorel"));
@@ -64,7 +64,7 @@ void TestDravonStartup::declinedOverwriteTouchesNothing()
     old.write("OLD\r\n");
     old.close();
     QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("A1")}));
-    QCOMPARE(run.exitCode, MainWindow::ExitDeclined);
+    QCOMPARE(run.exitStatus, ExitStatus::Declined);
     QCOMPARE(run.messages.size(), 1);
     QVERIFY(run.messages.first().question);
     QCOMPARE(run.messages.first().title, QStringLiteral("Vantorel"));
@@ -86,7 +86,7 @@ void TestDravonStartup::escWhileWaitingEndsBeforeAnyTraffic()
         }
     };
     QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("A1")}, 5000));
-    QCOMPARE(run.exitCode, MainWindow::ExitStopped);
+    QCOMPARE(run.exitStatus, ExitStatus::Stopped);
     QVERIFY(run.frames.isEmpty());
 }
 
