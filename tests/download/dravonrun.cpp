@@ -59,6 +59,8 @@ bool DravonRun::run(const QStringList &simulatorOptions, int timeoutMs)
     // The output file name is relative to the working directory, as for the operator.
     QDir::setCurrent(m_work.path());
     MessageBox::answerForTests(answers);
+    if (beforeStartUp)
+        beforeStartUp();
 
     MainWindow window(locationsBefore + QStringList{cfg}, m_backup.path());
     // The splash window runs its own event loop inside the start-up.

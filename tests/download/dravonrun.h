@@ -30,6 +30,8 @@ public:
     QList<MessageBox::Answer> answers;
     // Called every 20 ms while the program runs, e.g. to watch the window or press Esc.
     std::function<void(MainWindow &)> watch;
+    // Called once the simulator runs, before the program starts, e.g. to let another program take the port.
+    std::function<void()> beforeStartUp;
 
     // Starts the simulator with these options and runs the program until it ends (or timeoutMs passes).
     // False when the simulator did not start or the program did not end in time.
@@ -51,6 +53,7 @@ public:
     QString workDir() const { return m_work.path(); }
     QString outputPath() const;
     QString backupDir() const { return m_backup.path(); }
+    QString lockDir() const { return m_locks.path(); }
     QByteArray outputBytes() const;
     bool outputExists() const;
     bool sent(const char *hex) const { return frames.contains(QLatin1String(hex)); }

@@ -54,6 +54,13 @@ void TestDravonDownload::plainDownloadWritesTheFileThenClears()
     QCOMPARE(barValue, 2);
     QCOMPARE(record, QStringLiteral("67890;1"));
     QVERIFY(run.seenCaptions.contains(QStringLiteral("Downloading on File: OUTPUT.TXT")));
+    // The summary for standard error names the settings used and the file by its full path.
+    QVERIFY2(run.summary.startsWith(QStringLiteral("Dravon: done: 2 of 2 records received, 2 lines written to ") +
+                                    run.outputPath()),
+             qPrintable(run.summary));
+    QVERIFY2(
+        run.summary.endsWith(QStringLiteral("; scanner memory cleared; settings: %1/kovwiz.cfg").arg(run.workDir())),
+        qPrintable(run.summary));
     // The raw copy is on disk before the scanner is erased.
     const QStringList copies = QDir(run.backupDir()).entryList(QDir::Files);
     QCOMPARE(copies.size(), 1);
