@@ -452,7 +452,9 @@ void TestConfigFile::loadConfigNamesFilesPassedOver()
     QVERIFY(TestFiles::makeFifo(locations[1]));
     QVERIFY(TestFiles::write(locations[3], SampleFile));
 
+    const FifoRescue rescue(locations[1], FifoRescue::End::Writer);
     const LoadedConfig loaded = ::loadConfig(locations);
+    QVERIFY2(!rescue.rescued(), "the search waited on a named pipe");
     QCOMPARE(loaded.location, 3);
     QCOMPARE(loaded.passedOver.size(), 2);
     QCOMPARE(loaded.passedOver[0].path, locations[0]);
