@@ -15,7 +15,6 @@ private Q_SLOTS:
     void quantityDownloadGroupsQuantities();
     void noDataLeavesEverythingAlone_data();
     void noDataLeavesEverythingAlone();
-    void scannerArrivingLateIsWaitedFor();
     void keepMemoryWhenNotAskedToClear();
     void lineFeedsStayAndNulsGo();
     void appendModeKeepsOldContent();
@@ -105,18 +104,6 @@ void TestDravonDownload::noDataLeavesEverythingAlone()
     QVERIFY(!run.outputExists());
     QVERIFY(!run.sent("BA 05 16"));
     QVERIFY(!run.sent("BA 05 18"));
-}
-
-void TestDravonDownload::scannerArrivingLateIsWaitedFor()
-{
-    DravonRun run;
-    QVERIFY(run.run(
-        {QStringLiteral("--answer-after"), QStringLiteral("2500"), QStringLiteral("--record"), QStringLiteral("A1")}));
-    QCOMPARE(run.exitStatus, ExitStatus::Done);
-    QVERIFY(run.sawOffLine);
-    QVERIFY(run.seenCaptions.contains(QStringLiteral("Vantorel Com-Port1")));
-    QCOMPARE(run.outputBytes(), QByteArray("A1|\r\n<EOT>\r\n"));
-    QVERIFY(run.frames.count(QStringLiteral("BA 05 39")) >= 2);
 }
 
 void TestDravonDownload::keepMemoryWhenNotAskedToClear()

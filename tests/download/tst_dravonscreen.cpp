@@ -5,15 +5,29 @@
 #include <QLabel>
 #include <QTest>
 
-// Whole runs about what the operator sees and answers: texts as the scanner sends them, and the overwrite question.
+// Whole runs about what the operator sees and answers: a scanner that is away, texts as the scanner sends them, and
+// the overwrite question.
 class TestDravonScreen : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void scannerArrivingLateIsWaitedFor();
     void yesToOverwriteStartsTheFileAfresh();
     void versionInPiecesAndLongTextsShownWhole();
     void emptyRecordIsALine();
 };
+
+void TestDravonScreen::scannerArrivingLateIsWaitedFor()
+{
+    DravonRun run;
+    QVERIFY(run.run(
+        {QStringLiteral("--answer-after"), QStringLiteral("2500"), QStringLiteral("--record"), QStringLiteral("A1")}));
+    QCOMPARE(run.exitStatus, ExitStatus::Done);
+    QVERIFY(run.sawOffLine);
+    QVERIFY(run.seenCaptions.contains(QStringLiteral("Vantorel Com-Port1")));
+    QCOMPARE(run.outputBytes(), QByteArray("A1|\r\n<EOT>\r\n"));
+    QVERIFY(run.frames.count(QStringLiteral("BA 05 39")) >= 2);
+}
 
 void TestDravonScreen::yesToOverwriteStartsTheFileAfresh()
 {

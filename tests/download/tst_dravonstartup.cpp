@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QTest>
 
-#include <cstdlib>
 #include <unistd.h>
 
 // What happens before the first scanner query: the port, the existing file, the separators, Esc.
@@ -66,10 +65,8 @@ void TestDravonStartup::refusedStartEndsWithOneMessage()
     if (lockedByOther) {
         // A terminal program that has the port open and says so in the lock file, as minicom does.
         run.beforeStartUp = [&run] {
-            char *device = ::realpath(QFile::encodeName(run.simulator().devicePath()).constData(), nullptr);
-            QVERIFY(device);
-            const QString lock = run.lockDir() + QLatin1Char('/') + UucpLock::fileNameFor(QFile::decodeName(device));
-            std::free(device);
+            const QString device = TestFiles::realPath(run.simulator().devicePath());
+            const QString lock = run.lockDir() + QLatin1Char('/') + UucpLock::fileNameFor(device);
             QVERIFY(TestFiles::write(lock, QByteArray::number(::getppid()).rightJustified(10, ' ') + '\n'));
         };
     }

@@ -12,7 +12,6 @@
 #include <QTimer>
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -60,14 +59,6 @@ private:
 };
 
 namespace {
-
-QString realDevice(const QString &link)
-{
-    char *resolved = ::realpath(QFile::encodeName(link).constData(), nullptr);
-    const QString device = resolved ? QFile::decodeName(resolved) : QString();
-    std::free(resolved);
-    return device;
-}
 
 QByteArray lockText(qint64 pid)
 {
@@ -118,7 +109,7 @@ void TestSerialPort::initTestCase()
 
 QString TestSerialPort::lockFileOf(const ScannerSimulator &sim) const
 {
-    return m_locks.filePath(UucpLock::fileNameFor(realDevice(sim.devicePath())));
+    return m_locks.filePath(UucpLock::fileNameFor(TestFiles::realPath(sim.devicePath())));
 }
 
 void TestSerialPort::init()
@@ -436,7 +427,7 @@ void TestSerialPort::laterOpenerWithoutRootIsRefused()
 {
     ScannerSimulator sim;
     QVERIFY(sim.start({}));
-    const QString device = realDevice(sim.devicePath());
+    const QString device = TestFiles::realPath(sim.devicePath());
     // A pseudo-terminal belongs to its maker; let "nobody" try it too, as a user's own terminal program would.
     if (::geteuid() == 0)
         QVERIFY(::chmod(QFile::encodeName(device).constData(), 0666) == 0);

@@ -16,6 +16,8 @@ QByteArray read(const QString &path);
 bool write(const QString &path, const QByteArray &bytes);
 // A named pipe at path, as another program could leave one where a file is expected.
 bool makeFifo(const QString &path);
+// The path with every link resolved, e.g. the pseudo-terminal behind a simulator's COM link; empty when missing.
+QString realPath(const QString &path);
 
 } // namespace TestFiles
 
