@@ -4,7 +4,12 @@
 #include <QSaveFile>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -147,7 +152,8 @@ QByteArray configBytes(const DownloadConfig &config)
             if (i > 0)
                 out += Comma;
             // EndMessageEnabled is the one field that goes to disk without quotes.
-            if (DownloadConfig::fields()[static_cast<std::size_t>(index)] == &DownloadConfig::EndMessageEnabled) {
+            if (DownloadConfig::fieldTable()[static_cast<std::size_t>(index)].member ==
+                &DownloadConfig::EndMessageEnabled) {
                 out += config.field(index);
             } else {
                 out += Quote;
@@ -174,10 +180,38 @@ bool readConfigFields(QIODevice &in, DownloadConfig &config)
     return true;
 }
 
+ConfigProblem readConfigFileChecked(const QString &path, DownloadConfig &config, QString *detail)
+{
+    // Opened without waiting: a plain open of a named pipe would wait for a writer for ever, before any window.
+    int fd;
+    do {
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return ConfigProblem::Missing;
+        if (detail)
+            *detail = QString::fromLocal8Bit(std::strerror(error));
+        return ConfigProblem::Unreadable;
+    }
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return ConfigProblem::NotAFile;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (detail)
+            *detail = file.errorString();
+        return ConfigProblem::Unreadable;
+    }
+    return readConfigFields(file, config) ? ConfigProblem::None : ConfigProblem::Incomplete;
+}
+
 bool readConfigFile(const QString &path, DownloadConfig &config)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && readConfigFields(file, config);
+    return readConfigFileChecked(path, config) == ConfigProblem::None;
 }
 
 bool writeConfigFile(const QString &path, const DownloadConfig &config, QString *error)
@@ -211,10 +245,15 @@ LoadedConfig loadConfig(const QStringList &locations)
     LoadedConfig loaded;
     for (qsizetype i = 0; i < locations.size(); ++i) {
         // A partly read file leaves some fields behind; the next complete file overwrites all of them.
-        if (readConfigFile(locations.at(i), loaded.config)) {
+        QString detail;
+        const ConfigProblem problem = readConfigFileChecked(locations.at(i), loaded.config, &detail);
+        if (problem == ConfigProblem::None) {
             loaded.location = static_cast<int>(i);
             return loaded;
         }
+        // A damaged file may have said "do not clear": whoever reads the run's summary must learn it was skipped.
+        if (problem != ConfigProblem::Missing)
+            loaded.passedOver.append({locations.at(i), problem, detail});
     }
     loaded.config = DownloadConfig::downloadFallback();
     return loaded;

@@ -1,69 +1,43 @@
 #include "downloadconfig.h"
 
-const std::array<QByteArray DownloadConfig::*, DownloadConfig::FieldCount> &DownloadConfig::fields()
+const std::array<DownloadConfig::Field, DownloadConfig::FieldCount> &DownloadConfig::fieldTable()
 {
-    static const std::array<QByteArray DownloadConfig::*, FieldCount> table = {
-        &DownloadConfig::OutputFile,
-        &DownloadConfig::FileHeaderMode,
-        &DownloadConfig::FileHeaderText,
-        &DownloadConfig::RecordHeaderChar,
-        &DownloadConfig::FieldSeparatorChar,
-        &DownloadConfig::RecordTerminatorChar,
-        &DownloadConfig::DateSeparatorChar,
-        &DownloadConfig::RecordTerminator2Char,
-        &DownloadConfig::FileTerminatorMode,
-        &DownloadConfig::FileTerminatorText,
-        &DownloadConfig::EndMessageEnabled,
-        &DownloadConfig::EndMessageText,
-        &DownloadConfig::ComPort,
-        &DownloadConfig::BaudRate,
-        &DownloadConfig::ExistingFileAction,
-        &DownloadConfig::ClearMemoryOnExit,
-        &DownloadConfig::BarcodeFixedLength,
-        &DownloadConfig::QuantityFixedLength,
-        &DownloadConfig::BarcodeLength,
-        &DownloadConfig::BarcodeFiller,
-        &DownloadConfig::QuantityLength,
-        &DownloadConfig::QuantityFiller,
-        &DownloadConfig::BarcodeAlign,
-        &DownloadConfig::QuantityAlign,
-        &DownloadConfig::SplashScreen,
-        &DownloadConfig::UseQuantity,
+    // The name is spelt from the member, so the two can never drift apart.
+#define DOWNLOAD_CONFIG_FIELD(member)                                                                                  \
+    Field                                                                                                              \
+    {                                                                                                                  \
+        &DownloadConfig::member, #member                                                                               \
+    }
+    static const std::array<Field, FieldCount> table = {
+        DOWNLOAD_CONFIG_FIELD(OutputFile),
+        DOWNLOAD_CONFIG_FIELD(FileHeaderMode),
+        DOWNLOAD_CONFIG_FIELD(FileHeaderText),
+        DOWNLOAD_CONFIG_FIELD(RecordHeaderChar),
+        DOWNLOAD_CONFIG_FIELD(FieldSeparatorChar),
+        DOWNLOAD_CONFIG_FIELD(RecordTerminatorChar),
+        DOWNLOAD_CONFIG_FIELD(DateSeparatorChar),
+        DOWNLOAD_CONFIG_FIELD(RecordTerminator2Char),
+        DOWNLOAD_CONFIG_FIELD(FileTerminatorMode),
+        DOWNLOAD_CONFIG_FIELD(FileTerminatorText),
+        DOWNLOAD_CONFIG_FIELD(EndMessageEnabled),
+        DOWNLOAD_CONFIG_FIELD(EndMessageText),
+        DOWNLOAD_CONFIG_FIELD(ComPort),
+        DOWNLOAD_CONFIG_FIELD(BaudRate),
+        DOWNLOAD_CONFIG_FIELD(ExistingFileAction),
+        DOWNLOAD_CONFIG_FIELD(ClearMemoryOnExit),
+        DOWNLOAD_CONFIG_FIELD(BarcodeFixedLength),
+        DOWNLOAD_CONFIG_FIELD(QuantityFixedLength),
+        DOWNLOAD_CONFIG_FIELD(BarcodeLength),
+        DOWNLOAD_CONFIG_FIELD(BarcodeFiller),
+        DOWNLOAD_CONFIG_FIELD(QuantityLength),
+        DOWNLOAD_CONFIG_FIELD(QuantityFiller),
+        DOWNLOAD_CONFIG_FIELD(BarcodeAlign),
+        DOWNLOAD_CONFIG_FIELD(QuantityAlign),
+        DOWNLOAD_CONFIG_FIELD(SplashScreen),
+        DOWNLOAD_CONFIG_FIELD(UseQuantity),
     };
+#undef DOWNLOAD_CONFIG_FIELD
     return table;
-}
-
-const std::array<const char *, DownloadConfig::FieldCount> &DownloadConfig::fieldNames()
-{
-    static const std::array<const char *, FieldCount> names = {
-        "OutputFile",
-        "FileHeaderMode",
-        "FileHeaderText",
-        "RecordHeaderChar",
-        "FieldSeparatorChar",
-        "RecordTerminatorChar",
-        "DateSeparatorChar",
-        "RecordTerminator2Char",
-        "FileTerminatorMode",
-        "FileTerminatorText",
-        "EndMessageEnabled",
-        "EndMessageText",
-        "ComPort",
-        "BaudRate",
-        "ExistingFileAction",
-        "ClearMemoryOnExit",
-        "BarcodeFixedLength",
-        "QuantityFixedLength",
-        "BarcodeLength",
-        "BarcodeFiller",
-        "QuantityLength",
-        "QuantityFiller",
-        "BarcodeAlign",
-        "QuantityAlign",
-        "SplashScreen",
-        "UseQuantity",
-    };
-    return names;
 }
 
 const std::array<int, DownloadConfig::LineCount> &DownloadConfig::fieldsPerLine()

@@ -39,14 +39,20 @@ struct DownloadConfig
     static constexpr int FieldCount = 26;
     static constexpr int LineCount = 14;
 
-    // File order of the fields; the reader and the writer walk this table.
-    static const std::array<QByteArray DownloadConfig::*, FieldCount> &fields();
-    static const std::array<const char *, FieldCount> &fieldNames();
+    // One field of the file: the member that holds it and its name as messages and tests give it.
+    struct Field
+    {
+        QByteArray DownloadConfig::*member;
+        const char *name;
+    };
+    // The fields in file order; the reader and the writer walk this table.
+    static const std::array<Field, FieldCount> &fieldTable();
+    static const char *fieldName(int index) { return fieldTable()[static_cast<std::size_t>(index)].name; }
     // How many fields each of the 14 file lines carries, in file order.
     static const std::array<int, LineCount> &fieldsPerLine();
 
-    QByteArray &field(int index) { return this->*fields()[static_cast<std::size_t>(index)]; }
-    const QByteArray &field(int index) const { return this->*fields()[static_cast<std::size_t>(index)]; }
+    QByteArray &field(int index) { return this->*fieldTable()[static_cast<std::size_t>(index)].member; }
+    const QByteArray &field(int index) const { return this->*fieldTable()[static_cast<std::size_t>(index)].member; }
 
     // What the wizard's "Reset Default" sets; UseQuantity "0" as when it opens without a file.
     static DownloadConfig wizardDefaults();

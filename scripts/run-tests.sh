@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the suite and runs every test twice: a normal build in build/ and an
+# Checks the formatting, builds the suite and runs every test twice: a normal build in build/ and an
 # AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/.
-# ctest sets the tests' environment (offscreen Qt platform, private HOME and XDG folders).
+# ctest sets the tests' environment (offscreen Qt platform, private HOME and XDG folders). Four tests run at once on
+# two cores: the whole-run tests spend their time in the scanner protocol's fixed pauses, not on the CPU.
 # Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,6 +16,9 @@ banner() {
 banner "Checking build dependencies"
 bash scripts/install-deps.sh
 
+banner "Checking the formatting (clang-format 14)"
+bash scripts/check-format.sh
+
 banner "Configuring build/ (RelWithDebInfo, warnings as errors)"
 cmake -S . -B build -G Ninja -DSUITE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
@@ -22,7 +26,7 @@ banner "Building build/"
 cmake --build build -j "$jobs"
 
 banner "Running the tests in build/"
-ctest --test-dir build --output-on-failure -j2
+ctest --test-dir build --output-on-failure -j4
 
 banner "Configuring build-asan/ (Debug, AddressSanitizer + UndefinedBehaviorSanitizer)"
 cmake -S . -B build-asan -G Ninja -DSUITE_WERROR=ON -DSUITE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
@@ -31,6 +35,6 @@ banner "Building build-asan/"
 cmake --build build-asan -j "$jobs"
 
 banner "Running the tests in build-asan/ under ASan/UBSan"
-ctest --test-dir build-asan --output-on-failure -j2
+ctest --test-dir build-asan --output-on-failure -j4
 
 banner "All tests passed in build/ and build-asan/"

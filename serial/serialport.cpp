@@ -1,5 +1,7 @@
 #include "serialport.h"
 
+#include "uucplock.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -8,11 +10,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -87,9 +91,26 @@ bool applyLine(int fd, const LineSettings &line)
     return ::tcsetattr(fd, TCSANOW, &tio) == 0;
 }
 
+SerialPort::OpenError openErrorFor(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+        return SerialPort::OpenError::NoDevice;
+    case EBUSY:
+        return SerialPort::OpenError::Busy;
+    case EACCES:
+    case EPERM:
+        return SerialPort::OpenError::NoPermission;
+    default:
+        return SerialPort::OpenError::DeviceError;
+    }
+}
+
 } // namespace
 
-SerialPort::SerialPort(QObject *parent) : QObject(parent)
+SerialPort::SerialPort(QObject *parent) : QObject(parent), m_lock(std::make_unique<UucpLock>())
 {
     setInBufferSize(32000);
 }
@@ -179,29 +200,52 @@ bool SerialPort::openPort()
         return false;
     }
     const QString device = deviceNameFor(m_portNumber);
+    m_device = device;
+    m_lockHolder = 0;
+    const auto fail = [this, &device](OpenError error, const QString &why) {
+        m_openError = error;
+        m_errorText = device + QStringLiteral(": ") + why;
+        m_lock->release();
+        return false;
+    };
+    const auto systemError = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
+
+    // The lock file is named after the real device, so a simulator's link and the device it points to are one port.
+    char *resolved = ::realpath(QFile::encodeName(device).constData(), nullptr);
+    if (!resolved) {
+        const int err = errno;
+        return fail(openErrorFor(err), systemError(err));
+    }
+    const QString realDevice = QFile::decodeName(resolved);
+    std::free(resolved);
+    // A lock folder we may not write (no right, read-only) does not stop us: the flock and exclusive mode below
+    // still keep other programs out, and a lock that another program took there is still honoured.
+    if (m_lock->acquire(realDevice) == UucpLock::Result::HeldByOther) {
+        m_lockHolder = m_lock->holder();
+        const QString holder = m_lockHolder > 0 ? QStringLiteral("process %1").arg(m_lockHolder)
+                                                : QStringLiteral("a program whose lock file names no process");
+        return fail(OpenError::Busy,
+                    QStringLiteral("in use by another program (%1, lock file %2)").arg(holder, m_lock->path()));
+    }
+
     const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
-        m_openError = (err == ENOENT || err == ENXIO || err == ENODEV) ? OpenError::NoDevice
-                      : err == EBUSY                                   ? OpenError::Busy
-                                                                       : OpenError::DeviceError;
-        m_errorText = device + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
-        return false;
+        return fail(openErrorFor(err),
+                    err == EBUSY ? QStringLiteral("in use by another program (exclusive mode)") : systemError(err));
     }
     // The lock sits on the device itself, so two links named COM1 in different folders never block each other,
     // while a second program on the same device is refused.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        m_openError = OpenError::Busy;
-        m_errorText = device + QStringLiteral(": in use by another program");
         ::close(fd);
-        return false;
+        return fail(OpenError::Busy, QStringLiteral("in use by another program (flock)"));
     }
     if (!::isatty(fd) || !applyLine(fd, *line)) {
-        m_openError = OpenError::DeviceError;
-        m_errorText = device + QStringLiteral(": not a serial line");
         ::close(fd);
-        return false;
+        return fail(OpenError::DeviceError, QStringLiteral("not a serial line"));
     }
+    // Exclusive mode: a later open by anyone but root fails with EBUSY while we hold the line.
+    ::ioctl(fd, TIOCEXCL);
     m_fd = fd;
     // Whatever the device held from before this session is not an answer to us.
     ::tcflush(m_fd, TCIOFLUSH);
@@ -225,9 +269,11 @@ void SerialPort::releaseDevice()
     m_readNotifier = nullptr;
     m_writeNotifier = nullptr;
     if (m_fd >= 0) {
-        ::close(m_fd); // also drops the flock
+        ::ioctl(m_fd, TIOCNXCL); // fails harmlessly on a line that has gone
+        ::close(m_fd);           // also drops the flock
         m_fd = -1;
     }
+    m_lock->release();
     m_outgoing.clear();
 }
 

@@ -5,9 +5,11 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class QSocketNotifier;
+class UucpLock;
 
 // One serial link to the scanner: a raw 8-bit line on a tty (a bound Bluetooth SPP link or a USB cradle),
 // read into a receive buffer of our own. Reads never block; waiting is done by the callers (see waits.h).
@@ -15,7 +17,7 @@ class SerialPort : public QObject
 {
     Q_OBJECT
 public:
-    enum class OpenError { None, BadSettings, BadPortNumber, NoDevice, Busy, DeviceError };
+    enum class OpenError { None, BadSettings, BadPortNumber, NoDevice, Busy, NoPermission, DeviceError };
 
     explicit SerialPort(QObject *parent = nullptr);
     ~SerialPort() override;
@@ -31,13 +33,21 @@ public:
     // Receive buffer size; what does not fit waits in the kernel until the buffer drains.
     void setInBufferSize(int size);
 
+    // Opens the device and claims it the ways Linux programs on serial lines look for: the UUCP lock file (see
+    // uucplock.h), a flock on the device, and exclusive mode (TIOCEXCL), so that a program without root that comes
+    // later is refused too. A port that another program holds by any of these is refused (Busy).
     bool openPort();
+    // Gives all of the claims back.
     void closePort();
     bool isOpen() const { return m_fd >= 0; }
     OpenError openError() const { return m_openError; }
     // Set when the device went away or failed while open; the port is closed by then.
     bool linkLost() const { return m_linkLost; }
     QString errorText() const { return m_errorText; }
+    // The device the last openPort tried, as deviceNameFor named it.
+    QString device() const { return m_device; }
+    // With openError Busy: the process that holds the device's lock file; 0 when unknown.
+    qint64 lockHolder() const { return m_lockHolder; }
     // The device a COM number stands for: $SPP_PORTS_DIR/COMn when set, else the bound rfcomm link.
     static QString deviceNameFor(int portNumber);
     // COM numbers 1 to 255 whose device exists right now, ascending.
@@ -79,6 +89,9 @@ private:
     OpenError m_openError = OpenError::None;
     bool m_linkLost = false;
     QString m_errorText;
+    QString m_device;
+    qint64 m_lockHolder = 0;
+    std::unique_ptr<UucpLock> m_lock;
 
     std::vector<char> m_buffer;
     std::size_t m_head = 0;

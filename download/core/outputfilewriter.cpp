@@ -1,5 +1,6 @@
 #include "outputfilewriter.h"
 
+#include "disksync.h"
 #include "recordformatter.h"
 
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <algorithm>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -31,13 +33,33 @@ FileStep stepForError(int error)
     return error == EACCES || error == EPERM ? FileStep::Busy : FileStep::Failed;
 }
 
+// Never waits: without O_NONBLOCK, opening a named pipe would wait for a reader for ever, with the window frozen.
 int openRetrying(const char *path, int flags)
 {
     int fd;
     do {
-        fd = ::open(path, flags, 0666);
+        fd = ::open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+// What stands where a regular file is expected, in the operator's words; empty for a regular file.
+QString notARegularFile(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return {};
+    if (S_ISFIFO(mode))
+        return QStringLiteral("it is a named pipe (FIFO), not a regular file");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("it is a device, not a regular file");
+    if (S_ISDIR(mode))
+        return QStringLiteral("it is a folder, not a regular file");
+    return QStringLiteral("it is not a regular file");
+}
+
+QString systemText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 bool lockingUnsupported(int error)
@@ -129,7 +151,7 @@ bool OutputFileWriter::probeOutputFile()
 {
     m_outputFileExisted = false;
     // Non-blocking, so that a FIFO of that name cannot hang the start-up.
-    const int fd = openRetrying(m_nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = openRetrying(m_nativePath.constData(), O_RDONLY);
     if (fd < 0)
         return false;
     ::close(fd);
@@ -171,35 +193,51 @@ FileStep OutputFileWriter::endOutputFile()
 
 bool OutputFileWriter::syncToDisk()
 {
-    const int fd = openRetrying(m_nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
+    const int fd = openRetrying(m_nativePath.constData(), O_RDONLY);
+    if (fd < 0) {
+        fail(errno);
         return false;
-    bool synced = ::fsync(fd) == 0;
+    }
+    const bool synced = syncDescriptor(fd);
+    if (!synced)
+        fail(errno);
     ::close(fd);
-
     // A file created during this run is only safe once its directory entry is on disk too.
-    const qsizetype slash = m_nativePath.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : m_nativePath.left(slash);
-    const int folderFd = openRetrying(folder.constData(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
-    if (folderFd < 0)
+    if (!syncFolder(folderOf(m_nativePath))) {
+        fail(errno);
         return false;
-    if (::fsync(folderFd) != 0 && errno != EINVAL)
-        synced = false;
-    ::close(folderFd);
+    }
     return synced;
+}
+
+FileStep OutputFileWriter::fail(int error)
+{
+    m_failure = systemText(error);
+    // A named pipe with nobody reading answers "no such device": say what it is instead.
+    struct stat info = {};
+    if (error == ENXIO && ::stat(m_nativePath.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        m_failure = notARegularFile(info.st_mode);
+    return stepForError(error);
 }
 
 FileStep OutputFileWriter::writeLine(std::optional<QByteArrayView> line, LineKind kind)
 {
     // No O_TRUNC: the file is emptied only after the locks show that nobody else holds it.
-    const int fd = openRetrying(m_nativePath.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC);
+    const int fd = openRetrying(m_nativePath.constData(), O_WRONLY | O_APPEND | O_CREAT);
     if (fd < 0)
-        return stepForError(errno);
+        return fail(errno);
+    struct stat info = {};
 
     // Record lines are open, write and close and nothing more: a lock test would cost a good part of the whole
     // append, once per record. A holder is still caught when the file is finished, and fileHoldsThisRun() notices
     // anyone who changed the file meanwhile, so the scanner is not erased either way.
+    // Record lines skip this test too; a pipe or device that took them still fails fileHoldsThisRun at the end.
     FileStep step = FileStep::Ok;
+    if (kind != LineKind::Record && ::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        m_failure = notARegularFile(info.st_mode);
+        return FileStep::Failed;
+    }
     if (kind != LineKind::Record) {
         step = checkNoRecordLock(fd);
         if (step == FileStep::Ok)
@@ -207,11 +245,10 @@ FileStep OutputFileWriter::writeLine(std::optional<QByteArrayView> line, LineKin
     }
     if (step == FileStep::Ok && kind == LineKind::Start) {
         if (::ftruncate(fd, 0) != 0)
-            step = stepForError(errno);
+            step = fail(errno);
         else
             m_sizeBeforeRun = 0;
     }
-    struct stat info = {};
     if (step == FileStep::Ok && !m_sizeBeforeRun && ::fstat(fd, &info) == 0)
         m_sizeBeforeRun = info.st_size;
     if (step == FileStep::Ok && line) {
@@ -219,6 +256,8 @@ FileStep OutputFileWriter::writeLine(std::optional<QByteArrayView> line, LineKin
         step = writeAll(fd, *line, written);
         if (step == FileStep::Ok) {
             m_bytesWritten += written;
+            m_written.addData(*line);
+            m_written.addData(QByteArrayView("\r\n", 2));
         } else if (written > 0 && ::fstat(fd, &info) == 0) {
             // A line is in the file whole or not at all: a half line would glue itself to the next record. If even
             // this fails, the step already reports the loss.
@@ -228,14 +267,53 @@ FileStep OutputFileWriter::writeLine(std::optional<QByteArrayView> line, LineKin
     }
     // Closing drops the flock. A close that reports an error may have lost buffered data (network file systems).
     if (::close(fd) != 0 && errno != EINTR && step == FileStep::Ok)
-        step = stepForError(errno);
+        step = fail(errno);
     return step;
 }
 
-bool OutputFileWriter::fileHoldsThisRun() const
+bool OutputFileWriter::fileHoldsThisRun(QString *why) const
 {
     if (!m_sizeBeforeRun)
         return true;
+    const auto differs = [why](const QString &what) {
+        if (why)
+            *why = what;
+        return false;
+    };
+    const int fd = openRetrying(m_nativePath.constData(), O_RDONLY);
+    if (fd < 0)
+        return differs(QStringLiteral("it cannot be read back: ") + systemText(errno));
     struct stat info = {};
-    return ::stat(m_nativePath.constData(), &info) == 0 && info.st_size == *m_sizeBeforeRun + m_bytesWritten;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return differs(notARegularFile(info.st_mode));
+    }
+    if (info.st_size != *m_sizeBeforeRun + m_bytesWritten) {
+        ::close(fd);
+        return differs(QStringLiteral("it holds %1 bytes where this run left %2")
+                           .arg(info.st_size)
+                           .arg(*m_sizeBeforeRun + m_bytesWritten));
+    }
+    // A program that rewrites a part in place leaves the size alone: only the bytes themselves tell.
+    QCryptographicHash readBack(QCryptographicHash::Sha256);
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    qint64 offset = *m_sizeBeforeRun;
+    const qint64 end = offset + m_bytesWritten;
+    while (offset < end) {
+        const auto wanted = static_cast<size_t>(std::min<qint64>(chunk.size(), end - offset));
+        const ssize_t n = ::pread(fd, chunk.data(), wanted, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
+            ::close(fd);
+            return differs(QStringLiteral("it cannot be read back: ") + systemText(error));
+        }
+        readBack.addData(QByteArrayView(chunk.constData(), n));
+        offset += n;
+    }
+    ::close(fd);
+    if (readBack.result() != m_written.result())
+        return differs(QStringLiteral("what was read back differs from what was written"));
+    return true;
 }

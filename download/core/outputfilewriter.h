@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QCryptographicHash>
 #include <QString>
 
 #include <optional>
@@ -21,6 +22,8 @@ public:
 
     // OutputFile bytes through QFile::decodeName; relative names are relative to the working directory.
     QString path() const;
+    // Why the last step that failed did: the system's error text, or what kind of file stands in the way.
+    QString failure() const { return m_failure; }
 
     // Sets outputFileExisted; true when the file could be opened for reading. Never creates or changes it.
     bool probeOutputFile();
@@ -29,7 +32,8 @@ public:
     // False only when appending to a file that was already there at start-up: then neither emptied nor given a header.
     bool beginNeeded() const;
 
-    // Creates or empties the file and writes the header line that FileHeaderMode asks for.
+    // Creates or empties the file and writes the header line that FileHeaderMode asks for. Only a regular file is
+    // used: a named pipe, a device or a socket of that name fails the step (and nothing ever waits on one).
     FileStep beginOutputFile();
 
     // Appends the line with CR LF. False when the line did not reach the file: it is lost, the caller counts it.
@@ -41,13 +45,15 @@ public:
     // Flushes the file (and its folder entry) to disk, so nothing is lost once the scanner's memory is erased.
     bool syncToDisk();
 
-    // True unless another program changed the file during this run (emptied it, cut it, wrote to it): its size is
-    // still what it was before this run's first write plus everything this run wrote.
-    bool fileHoldsThisRun() const;
+    // True unless another program changed the file during this run (emptied it, cut it, wrote to it or rewrote a part
+    // of it in place): its size is still what it was before this run's first write plus everything this run wrote,
+    // and reading back this run's part gives exactly the bytes written. why, when given, says what differs.
+    bool fileHoldsThisRun(QString *why = nullptr) const;
 
 private:
     enum class LineKind { Start, Record, Finish };
     FileStep writeLine(std::optional<QByteArrayView> line, LineKind kind);
+    FileStep fail(int error);
 
     QByteArray m_nativePath;
     std::optional<QByteArray> m_headerLine;
@@ -57,4 +63,7 @@ private:
     bool m_outputFileExisted = false;
     std::optional<qint64> m_sizeBeforeRun;
     qint64 m_bytesWritten = 0;
+    // Of every byte this run wrote, in order: what the file must give back before the scanner is erased.
+    QCryptographicHash m_written{QCryptographicHash::Sha256};
+    QString m_failure;
 };

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "messagebox.h"
+#include "serialport.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-// Every text the download program shows in a message box, in one place.
+// Every text the download program shows in a message box, in one place. The fixed main texts are followed, as the
+// boxes' informative text, by the detail of this run: nobody reads standard error when Dravon starts from the desktop.
 namespace DravonMessages {
 
 inline const QString Title = QStringLiteral("Vantorel");
@@ -39,6 +40,64 @@ inline QString linkLost(const QString &detail)
     return QStringLiteral("The connection to the scanner was lost (%1).\n"
                           "The records were kept on the scanner; the lines already written stay in the file.")
         .arg(detail);
+}
+
+// Where the settings came from: the file's full path, or the built-in fallback values.
+inline QString settingsDetail(const QString &configuration)
+{
+    return QStringLiteral("Settings: %1").arg(configuration);
+}
+
+// Which device was tried and why it could not be opened.
+inline QString portDetail(const SerialPort &port)
+{
+    const QString device = port.device();
+    switch (port.openError()) {
+    case SerialPort::OpenError::NoDevice:
+        return QStringLiteral("Tried %1: it does not exist. Pair the scanner and bind it to this port "
+                              "(rfcomm bind), or choose its port in the wizard.")
+            .arg(device);
+    case SerialPort::OpenError::Busy:
+        if (port.lockHolder() > 0)
+            return QStringLiteral("Tried %1: it is busy with another program (process %2). Close that program and "
+                                  "try again.")
+                .arg(device)
+                .arg(port.lockHolder());
+        return QStringLiteral("Tried %1: it is busy with another program. Close that program and try again.")
+            .arg(device);
+    case SerialPort::OpenError::NoPermission:
+        return QStringLiteral("Tried %1: this user has no permission to open it. Join the \"dialout\" group "
+                              "(sudo adduser $USER dialout), then log out and in again.")
+            .arg(device);
+    case SerialPort::OpenError::None:
+    case SerialPort::OpenError::BadSettings:
+    case SerialPort::OpenError::BadPortNumber:
+    case SerialPort::OpenError::DeviceError:
+        break;
+    }
+    return QStringLiteral("Tried %1: %2").arg(device, port.errorText());
+}
+
+inline QString separatorDetail(const QString &detail, const QString &configuration)
+{
+    return QStringLiteral("%1.\n%2").arg(detail, settingsDetail(configuration));
+}
+
+// The file, how much of the download reached it, and the system's own words for what went wrong.
+inline QString outcomeDetail(const QString &outputPath, int recordsInFile, int recordTotal, const QString &systemError)
+{
+    QString text = QStringLiteral("Output file: %1\n%2 of %3 announced records reached the file.")
+                       .arg(outputPath)
+                       .arg(recordsInFile)
+                       .arg(recordTotal);
+    if (!systemError.isEmpty())
+        text += QStringLiteral("\nSystem error: %1").arg(systemError);
+    return text;
+}
+
+inline QString fileDetail(const QString &outputPath)
+{
+    return QStringLiteral("Output file: %1").arg(outputPath);
 }
 
 } // namespace DravonMessages

@@ -3,10 +3,12 @@
 #include "configfile.h"
 #include "dravonmessages.h"
 #include "logo.h"
+#include "messagebox.h"
 #include "outputfilewriter.h"
 #include "rawbackup.h"
 #include "serialport.h"
 #include "splashwindow.h"
+#include "startuppolicy.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -55,6 +57,16 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, QRect geom
     font.setBold(false);
     l->setFont(font);
     return l;
+}
+
+// Long scanner texts end in "…" instead of being cut at both ends; the whole text is the tooltip then.
+void showElided(QLabel *label, const QByteArray &bytes)
+{
+    const QString text = QString::fromLatin1(bytes);
+    const int room = label->contentsRect().width() - 2 * label->margin() - 4;
+    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, room);
+    label->setText(shown);
+    label->setToolTip(shown == text ? QString() : text);
 }
 
 void centreOnScreen(QWidget *window)
@@ -142,44 +154,47 @@ void MainWindow::setFunction(const QString &text)
 
 bool MainWindow::startUp()
 {
-    m_config = loadConfig(m_configLocations).config;
+    const LoadedConfig loaded = loadConfig(m_configLocations);
+    m_config = loaded.config;
     m_writer = std::make_unique<OutputFileWriter>(m_config);
-    m_port->setInBufferSize(32000);
+    m_context = RunContext::describe(loaded, m_configLocations, m_writer->path());
+    const StartupPolicy policy(m_config);
+    const QString settings = DravonMessages::settingsDetail(m_context.configuration);
 
-    const QString settings = QString::fromLatin1(m_config.BaudRate) + QStringLiteral(",n,8,1");
-    if (!m_port->setSettings(settings)) {
-        MessageBox::information(nullptr, DravonMessages::Title, DravonMessages::badSettings(m_config.BaudRate));
-        return endBeforeWindow(ExitCannotConnect, QStringLiteral("unusable port settings \"%1\"").arg(settings));
+    const StartupPolicy::Check port = policy.openPort(*m_port);
+    switch (port.code) {
+    case StartupPolicy::Code::BadSettings:
+        MessageBox::information(nullptr, DravonMessages::Title, DravonMessages::badSettings(m_config.BaudRate),
+                                settings);
+        return endBeforeWindow(ExitStatus::CannotConnect, port.detail);
+    case StartupPolicy::Code::BadPortNumber:
+        MessageBox::information(nullptr, DravonMessages::Title, DravonMessages::badPort(m_config.ComPort), settings);
+        return endBeforeWindow(ExitStatus::CannotConnect, port.detail);
+    case StartupPolicy::Code::CannotOpen:
+        MessageBox::information(nullptr, DravonMessages::Title, DravonMessages::UnableToConnect,
+                                DravonMessages::portDetail(*m_port));
+        return endBeforeWindow(ExitStatus::CannotConnect, port.detail);
+    default:
+        break;
     }
-    // "Com-12" gives 12: the number from the fifth character on.
-    if (!m_port->setPortNumber(readLeadingWholeNumber(
-            QByteArrayView(m_config.ComPort).sliced(std::min<qsizetype>(4, m_config.ComPort.size()))))) {
-        MessageBox::information(nullptr, DravonMessages::Title, DravonMessages::badPort(m_config.ComPort));
-        return endBeforeWindow(ExitCannotConnect,
-                               QStringLiteral("no port number in \"%1\"").arg(QString::fromLatin1(m_config.ComPort)));
-    }
-
-    if (!m_port->openPort())
-        return connectionFailed();
 
     if (m_config.SplashScreen == "1") {
         SplashWindow splash;
         splash.exec();
     }
 
-    if (m_config.ExistingFileAction == "2") {
-        m_writer->probeOutputFile();
-    } else if (m_config.ExistingFileAction == "1") {
-        if (m_writer->probeOutputFile() &&
-            MessageBox::question(nullptr, DravonMessages::Title, DravonMessages::Overwrite) == MessageBox::Answer::No) {
-            return endBeforeWindow(ExitDeclined,
-                                   QStringLiteral("the output file exists and was not to be overwritten"));
-        }
-    }
+    if (policy.existingFile(*m_writer).code == StartupPolicy::Code::AskOverwrite &&
+        MessageBox::question(nullptr, DravonMessages::Title, DravonMessages::Overwrite,
+                             DravonMessages::fileDetail(m_context.outputPath)) == MessageBox::Answer::No)
+        return endBeforeWindow(ExitStatus::Declined,
+                               QStringLiteral("the output file exists and was not to be overwritten"));
 
-    m_formatter = RecordFormatter::prepareSeparators(m_config);
-    if (!m_formatter)
-        return connectionFailed();
+    const StartupPolicy::Check separators = policy.prepareFormatter(m_formatter);
+    if (!separators.ok()) {
+        MessageBox::information(nullptr, DravonMessages::Title, DravonMessages::UnableToConnect,
+                                DravonMessages::separatorDetail(separators.detail, m_context.configuration));
+        return endBeforeWindow(ExitStatus::CannotConnect, separators.detail);
+    }
 
     m_offLine->hide();
     m_onLine->hide();
@@ -190,19 +205,11 @@ bool MainWindow::startUp()
     return true;
 }
 
-bool MainWindow::connectionFailed()
-{
-    MessageBox::information(nullptr, DravonMessages::Title, DravonMessages::UnableToConnect);
-    const QString why =
-        m_port->isOpen() ? QStringLiteral("a separator code in kovwiz.cfg lies outside 0..255") : m_port->errorText();
-    return endBeforeWindow(ExitCannotConnect, why);
-}
-
-bool MainWindow::endBeforeWindow(int code, const QString &why)
+bool MainWindow::endBeforeWindow(ExitStatus status, const QString &why)
 {
     m_port->closePort();
     m_ended = true;
-    m_exitCode = code;
+    m_exitStatus = status;
     m_startProblem = why;
     return false;
 }
@@ -210,8 +217,8 @@ bool MainWindow::endBeforeWindow(int code, const QString &why)
 QString MainWindow::endSummary() const
 {
     if (!m_startProblem.isEmpty())
-        return QStringLiteral("Dravon: nothing downloaded: ") + m_startProblem;
-    return summaryLine(m_result, m_writer ? m_writer->path() : QString());
+        return startEndSummary(m_startProblem, m_context);
+    return summaryLine(m_result, m_context);
 }
 
 void MainWindow::runCycle()
@@ -225,17 +232,21 @@ void MainWindow::runCycle()
     m_result = cycle.run();
     m_cycleRunning = false;
     reportEnd();
-    endProgram(exitCodeFor(m_result.end));
+    endProgram(exitStatusFor(m_result.end));
 }
 
 void MainWindow::reportEnd()
 {
     switch (m_result.end) {
     case CycleEnd::RecordsKept:
-        MessageBox::information(this, DravonMessages::Title, DravonMessages::recordsKept(m_result.keptReasons));
+        MessageBox::information(this, DravonMessages::Title, DravonMessages::recordsKept(m_result.keptReasons),
+                                DravonMessages::outcomeDetail(m_context.outputPath, m_result.recordsInFile,
+                                                              m_result.recordTotal, m_result.fileError));
         break;
     case CycleEnd::LinkLost:
-        MessageBox::information(this, DravonMessages::Title, DravonMessages::linkLost(m_result.linkError));
+        MessageBox::information(this, DravonMessages::Title, DravonMessages::linkLost(m_result.linkError),
+                                DravonMessages::outcomeDetail(m_context.outputPath, m_result.recordsInFile,
+                                                              m_result.recordTotal, m_result.linkError));
         break;
     default:
         break;
@@ -252,19 +263,19 @@ void MainWindow::stopByOperator()
     if (!m_cycleRunning) {
         m_cycleTimer->stop();
         m_result.end = CycleEnd::Stopped;
-        endProgram(ExitStopped);
+        endProgram(ExitStatus::Stopped);
     }
 }
 
-void MainWindow::endProgram(int code)
+void MainWindow::endProgram(ExitStatus status)
 {
     if (m_ended)
         return;
     m_ended = true;
-    m_exitCode = code;
+    m_exitStatus = status;
     m_port->closePort();
     hide();
-    Q_EMIT finished(code);
+    Q_EMIT finished(static_cast<int>(status));
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -298,7 +309,7 @@ void MainWindow::showLinkState(LinkState state)
 
 void MainWindow::setVersion(const QByteArray &text)
 {
-    m_version->setText(QString::fromLatin1(text));
+    showElided(m_version, text);
 }
 
 void MainWindow::setTotal(const QByteArray &text)
@@ -308,7 +319,7 @@ void MainWindow::setTotal(const QByteArray &text)
 
 void MainWindow::setRecord(const QByteArray &text)
 {
-    m_record->setText(QString::fromLatin1(text));
+    showElided(m_record, text);
 }
 
 void MainWindow::setCaption(const QString &caption)
@@ -334,5 +345,6 @@ int MainWindow::barValue() const
 
 void MainWindow::reportBusyFile()
 {
-    MessageBox::information(this, DravonMessages::BusyTitle, DravonMessages::Busy);
+    MessageBox::information(this, DravonMessages::BusyTitle, DravonMessages::Busy,
+                            DravonMessages::fileDetail(m_context.outputPath));
 }

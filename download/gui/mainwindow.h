@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cycleresult.h"
 #include "downloadconfig.h"
 #include "downloadcycle.h"
 #include "recordformatter.h"
@@ -24,24 +25,20 @@ class MainWindow : public QWidget, private DownloadView
 {
     Q_OBJECT
 public:
-    // Exit statuses besides those of the cycle.
-    static constexpr int ExitCannotConnect = 1;
-    static constexpr int ExitStopped = 5;
-    static constexpr int ExitDeclined = 6;
-
     MainWindow(QStringList configLocations, QString backupFolder, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Config, port, splash, existing-file policy, separators, "Waiting...", Timer2. False when the program must
     // end before its window is shown; exitCode() then says why.
     bool startUp();
-    int exitCode() const { return m_exitCode; }
+    // An ExitStatus.
+    int exitCode() const { return static_cast<int>(m_exitStatus); }
     const CycleResult &result() const { return m_result; }
     // One line for standard error saying what the run did.
     QString endSummary() const;
 
 Q_SIGNALS:
-    // The program is over; the window is hidden and the port closed.
+    // The program is over; the window is hidden and the port closed. exitCode is an ExitStatus.
     void finished(int exitCode);
 
 protected:
@@ -52,10 +49,9 @@ private:
     void buildWindow();
     void runCycle();
     void stopByOperator();
-    void endProgram(int code);
+    void endProgram(ExitStatus status);
     void reportEnd();
-    bool connectionFailed();
-    bool endBeforeWindow(int code, const QString &why);
+    bool endBeforeWindow(ExitStatus status, const QString &why);
 
     // DownloadView
     void showLinkState(LinkState state) override;
@@ -77,10 +73,11 @@ private:
     std::optional<RecordFormatter> m_formatter;
     StopFlag m_stop;
     CycleResult m_result;
+    RunContext m_context;
     QString m_startProblem;
     bool m_cycleRunning = false;
     bool m_ended = false;
-    int m_exitCode = 0;
+    ExitStatus m_exitStatus = ExitStatus::Done;
 
     QLabel *m_offLine = nullptr;
     QLabel *m_onLine = nullptr;

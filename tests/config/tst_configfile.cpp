@@ -1,5 +1,6 @@
 #include "configfile.h"
 #include "configlocations.h"
+#include "testfiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -123,18 +126,6 @@ bool readBytes(const QByteArray &bytes, DownloadConfig &config)
     return buffer.open(QIODevice::ReadOnly) && readConfigFields(buffer, config);
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Gives its bytes, then reports a read error as a failing disk would.
 class FailingDevice : public QIODevice
 {
@@ -179,6 +170,7 @@ private Q_SLOTS:
     void saveConfigSkipsLocationsItCannotWrite();
     void loadConfig_data();
     void loadConfig();
+    void loadConfigNamesFilesPassedOver();
     void loadConfigResolvesPlainNameInWorkingDirectory();
     void locationsPutWorkingDirectoryFirst();
     void corpusReadsWithoutHarm();
@@ -202,7 +194,7 @@ void TestConfigFile::writerLaysOutBytesExactly()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("kovwiz.cfg"));
     QVERIFY(writeConfigFile(path, config));
-    QCOMPARE(readFile(path), file);
+    QCOMPARE(TestFiles::read(path), file);
 }
 
 void TestConfigFile::writerRoundTrips_data()
@@ -339,18 +331,27 @@ void TestConfigFile::readerFailsOnDeviceError()
 void TestConfigFile::readConfigFileNeedsAFile_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addRow("missing file") << QStringLiteral("kovwiz.cfg");
-    QTest::addRow("folder of that name") << QStringLiteral("folder");
+    QTest::addColumn<ConfigProblem>("problem");
+    QTest::addRow("missing file") << QStringLiteral("kovwiz.cfg") << ConfigProblem::Missing;
+    QTest::addRow("folder of that name") << QStringLiteral("folder") << ConfigProblem::NotAFile;
+    QTest::addRow("named pipe blocks the start for good") << QStringLiteral("pipe") << ConfigProblem::NotAFile;
 }
 
 void TestConfigFile::readConfigFileNeedsAFile()
 {
     QFETCH(QString, name);
+    QFETCH(ConfigProblem, problem);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    QVERIFY(TestFiles::makeFifo(dir.filePath(QStringLiteral("pipe"))));
     DownloadConfig config = untouchedConfig();
+    {
+        const FifoRescue rescue(dir.filePath(QStringLiteral("pipe")), FifoRescue::End::Writer);
+        QCOMPARE(readConfigFileChecked(dir.filePath(name), config), problem);
+        QVERIFY2(!rescue.rescued(), "the reader waited on a named pipe");
+    }
     QVERIFY(!readConfigFile(dir.filePath(name), config));
     QCOMPARE(config, untouchedConfig());
 }
@@ -360,10 +361,10 @@ void TestConfigFile::writeConfigFileReplacesLongerFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("kovwiz.cfg"));
-    QVERIFY(writeFile(path, QByteArray(4096, 'x')));
+    QVERIFY(TestFiles::write(path, QByteArray(4096, 'x')));
 
     QVERIFY(writeConfigFile(path, DownloadConfig::wizardDefaults()));
-    QCOMPARE(readFile(path), ResetFile);
+    QCOMPARE(TestFiles::read(path), ResetFile);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kovwiz.cfg")});
 }
 
@@ -386,10 +387,10 @@ void TestConfigFile::saveConfigSkipsLocationsItCannotWrite()
 
     // A failure in the middle of the list must not stop the locations after it.
     saveConfig(sampleConfig(), locations);
-    QCOMPARE(readFile(locations[0]), SampleFile);
+    QCOMPARE(TestFiles::read(locations[0]), SampleFile);
     QVERIFY(!root.exists(QStringLiteral("missing"))); // no folder is made
     QVERIFY(QFileInfo(locations[2]).isDir());
-    QCOMPARE(readFile(locations[3]), SampleFile);
+    QCOMPARE(TestFiles::read(locations[3]), SampleFile);
 }
 
 void TestConfigFile::loadConfig_data()
@@ -429,7 +430,7 @@ void TestConfigFile::loadConfig()
     for (qsizetype i = 0; i < files.size(); ++i) {
         locations << dir.filePath(QStringLiteral("location%1.cfg").arg(i + 1));
         if (!files.at(i).isNull())
-            QVERIFY(writeFile(locations.last(), files.at(i)));
+            QVERIFY(TestFiles::write(locations.last(), files.at(i)));
     }
 
     const LoadedConfig loaded = ::loadConfig(locations);
@@ -439,11 +440,43 @@ void TestConfigFile::loadConfig()
     QCOMPARE(valuesOf(loaded.config), valuesOf(expected));
 }
 
+void TestConfigFile::loadConfigNamesFilesPassedOver()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList locations;
+    for (int i = 1; i <= 5; ++i)
+        locations << dir.filePath(QStringLiteral("location%1.cfg").arg(i));
+    // A damaged file that said "do not clear" must not vanish silently behind the next file or the fallback.
+    QVERIFY(TestFiles::write(locations[0], crlfLines(SampleLines.mid(0, 13))));
+    QVERIFY(TestFiles::makeFifo(locations[1]));
+    QVERIFY(TestFiles::write(locations[3], SampleFile));
+
+    const FifoRescue rescue(locations[1], FifoRescue::End::Writer);
+    const LoadedConfig loaded = ::loadConfig(locations);
+    QVERIFY2(!rescue.rescued(), "the search waited on a named pipe");
+    QCOMPARE(loaded.location, 3);
+    QCOMPARE(loaded.passedOver.size(), 2);
+    QCOMPARE(loaded.passedOver[0].path, locations[0]);
+    QCOMPARE(loaded.passedOver[0].problem, ConfigProblem::Incomplete);
+    QCOMPARE(loaded.passedOver[1].path, locations[1]);
+    QCOMPARE(loaded.passedOver[1].problem, ConfigProblem::NotAFile);
+
+    if (::geteuid() != 0) {
+        QVERIFY(QFile::setPermissions(locations[3], QFile::WriteOwner));
+        const LoadedConfig unreadable = ::loadConfig(locations);
+        QCOMPARE(unreadable.location, -1);
+        QCOMPARE(unreadable.passedOver.size(), 3);
+        QCOMPARE(unreadable.passedOver[2].problem, ConfigProblem::Unreadable);
+        QVERIFY(!unreadable.passedOver[2].detail.isEmpty());
+    }
+}
+
 void TestConfigFile::loadConfigResolvesPlainNameInWorkingDirectory()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("kovwiz.cfg")), SampleFile));
+    QVERIFY(TestFiles::write(dir.filePath(QStringLiteral("kovwiz.cfg")), SampleFile));
 
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));

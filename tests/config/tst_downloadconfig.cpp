@@ -20,8 +20,8 @@ private Q_SLOTS:
 void TestDownloadConfig::fieldTableNamesEveryMemberOnce()
 {
     QSet<QByteArray> names;
-    for (const char *name : DownloadConfig::fieldNames())
-        names.insert(QByteArray(name));
+    for (const DownloadConfig::Field &field : DownloadConfig::fieldTable())
+        names.insert(QByteArray(field.name));
     QCOMPARE(names.size(), DownloadConfig::FieldCount);
 
     // Writing a distinct value through each table entry proves no two entries share a member.
@@ -92,7 +92,7 @@ void TestDownloadConfig::fallbackDiffersFromWizardInThreeFields()
     QStringList differing;
     for (int i = 0; i < DownloadConfig::FieldCount; ++i) {
         if (wizard.field(i) != fallback.field(i))
-            differing << QString::fromLatin1(DownloadConfig::fieldNames()[static_cast<std::size_t>(i)]);
+            differing << QString::fromLatin1(DownloadConfig::fieldName(i));
     }
     const QStringList expected = {QStringLiteral("OutputFile"), QStringLiteral("ExistingFileAction"),
                                   QStringLiteral("SplashScreen")};

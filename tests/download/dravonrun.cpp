@@ -2,7 +2,10 @@
 
 #include "configfile.h"
 #include "mainwindow.h"
+#include "testfiles.h"
+#include "uucplock.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -13,6 +16,7 @@
 DravonRun::DravonRun() : config(DownloadConfig::wizardDefaults())
 {
     m_previousDir = QDir::currentPath();
+    UucpLock::useFolderForTests(m_locks.path());
 }
 
 DravonRun::~DravonRun()
@@ -20,15 +24,20 @@ DravonRun::~DravonRun()
     QDir::setCurrent(m_previousDir);
 }
 
+QString DravonRun::outputPath() const
+{
+    return QDir(m_work.path()).absoluteFilePath(QFile::decodeName(config.OutputFile));
+}
+
 QByteArray DravonRun::outputBytes() const
 {
-    QFile file(m_work.filePath(QFile::decodeName(config.OutputFile)));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const QByteArray bytes = TestFiles::read(outputPath());
+    return bytes == "<missing>" ? QByteArray() : bytes;
 }
 
 bool DravonRun::outputExists() const
 {
-    return QFile::exists(m_work.filePath(QFile::decodeName(config.OutputFile)));
+    return QFile::exists(outputPath());
 }
 
 QString DravonRun::functionText(const MainWindow &window)
@@ -50,11 +59,26 @@ bool DravonRun::run(const QStringList &simulatorOptions, int timeoutMs)
     // The output file name is relative to the working directory, as for the operator.
     QDir::setCurrent(m_work.path());
     MessageBox::answerForTests(answers);
+    if (beforeStartUp)
+        beforeStartUp();
 
-    MainWindow window({cfg}, m_backup.path());
+    MainWindow window(locationsBefore + QStringList{cfg}, m_backup.path());
+    // The splash window runs its own event loop inside the start-up.
+    QTimer splashWatcher;
+    QObject::connect(&splashWatcher, &QTimer::timeout, [&] {
+        for (const QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QLatin1String("splash") && top->isVisible() && splashLines.isEmpty()) {
+                for (const QLabel *line : top->findChildren<QLabel *>())
+                    splashLines << line->text();
+            }
+        }
+    });
+    splashWatcher.start(20);
+    const bool started = window.startUp();
+    splashWatcher.stop();
     bool ended = false;
-    if (!window.startUp()) {
-        exitCode = window.exitCode();
+    if (!started) {
+        exitStatus = static_cast<ExitStatus>(window.exitCode());
         ended = true;
     } else {
         QSignalSpy finished(&window, &MainWindow::finished);
@@ -78,11 +102,12 @@ bool DravonRun::run(const QStringList &simulatorOptions, int timeoutMs)
         ended = finished.wait(timeoutMs) || !finished.isEmpty();
         watcher.stop();
         if (ended)
-            exitCode = finished.first().first().toInt();
+            exitStatus = static_cast<ExitStatus>(finished.first().first().toInt());
     }
+    summary = window.endSummary();
     messages = MessageBox::shownForTests();
-    // Let the simulator log the last frame before reading its log.
-    QTest::qWait(100);
+    // Stopping the simulator lets it log every frame the program sent before the log is read.
+    m_sim.stop();
     frames = m_sim.loggedFrames();
     QDir::setCurrent(m_previousDir);
     return ended;

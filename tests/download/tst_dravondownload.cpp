@@ -15,7 +15,6 @@ private Q_SLOTS:
     void quantityDownloadGroupsQuantities();
     void noDataLeavesEverythingAlone_data();
     void noDataLeavesEverythingAlone();
-    void scannerArrivingLateIsWaitedFor();
     void keepMemoryWhenNotAskedToClear();
     void lineFeedsStayAndNulsGo();
     void appendModeKeepsOldContent();
@@ -40,7 +39,7 @@ void TestDravonDownload::plainDownloadWritesTheFileThenClears()
     // The count is read from the answer's 14th character on, blanks trimmed.
     QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("12345;3"), QStringLiteral("--record"),
                      QStringLiteral("67890;1"), QStringLiteral("--count-text"), QStringLiteral("Stored recs:  2 ")}));
-    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.exitStatus, ExitStatus::Done);
     QCOMPARE(total, QStringLiteral("2"));
     QCOMPARE(run.seenFunctions,
              (QStringList{QStringLiteral("Waiting..."), QStringLiteral("Checking Model and Data..."),
@@ -54,6 +53,13 @@ void TestDravonDownload::plainDownloadWritesTheFileThenClears()
     QCOMPARE(barValue, 2);
     QCOMPARE(record, QStringLiteral("67890;1"));
     QVERIFY(run.seenCaptions.contains(QStringLiteral("Downloading on File: OUTPUT.TXT")));
+    // The summary for standard error names the settings used and the file by its full path.
+    QVERIFY2(run.summary.startsWith(QStringLiteral("Dravon: done: 2 of 2 records received, 2 lines written to ") +
+                                    run.outputPath()),
+             qPrintable(run.summary));
+    QVERIFY2(
+        run.summary.endsWith(QStringLiteral("; scanner memory cleared; settings: %1/kovwiz.cfg").arg(run.workDir())),
+        qPrintable(run.summary));
     // The raw copy is on disk before the scanner is erased.
     const QStringList copies = QDir(run.backupDir()).entryList(QDir::Files);
     QCOMPARE(copies.size(), 1);
@@ -69,7 +75,7 @@ void TestDravonDownload::quantityDownloadGroupsQuantities()
     QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("123"), QStringLiteral("--record"),
                      QStringLiteral("~4|"), QStringLiteral("--record"), QStringLiteral("~2|"),
                      QStringLiteral("--record"), QStringLiteral("456")}));
-    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.exitStatus, ExitStatus::Done);
     QCOMPARE(run.outputBytes(), QByteArray("123|42|\r\n456|1|\r\n<EOT>\r\n"));
     QVERIFY(run.sent("BA 05 18"));
 }
@@ -92,7 +98,7 @@ void TestDravonDownload::noDataLeavesEverythingAlone()
         total = window.findChild<QLabel *>(QStringLiteral("Label4"))->text();
     };
     QVERIFY(run.run(options));
-    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.exitStatus, ExitStatus::Done);
     QCOMPARE(function, QStringLiteral("No Data present exiting..."));
     QCOMPARE(total, options.isEmpty() ? QStringLiteral("0") : QString());
     QVERIFY(!run.outputExists());
@@ -100,24 +106,12 @@ void TestDravonDownload::noDataLeavesEverythingAlone()
     QVERIFY(!run.sent("BA 05 18"));
 }
 
-void TestDravonDownload::scannerArrivingLateIsWaitedFor()
-{
-    DravonRun run;
-    QVERIFY(run.run(
-        {QStringLiteral("--answer-after"), QStringLiteral("2500"), QStringLiteral("--record"), QStringLiteral("A1")}));
-    QCOMPARE(run.exitCode, 0);
-    QVERIFY(run.sawOffLine);
-    QVERIFY(run.seenCaptions.contains(QStringLiteral("Vantorel Com-Port1")));
-    QCOMPARE(run.outputBytes(), QByteArray("A1|\r\n<EOT>\r\n"));
-    QVERIFY(run.frames.count(QStringLiteral("BA 05 39")) >= 2);
-}
-
 void TestDravonDownload::keepMemoryWhenNotAskedToClear()
 {
     DravonRun run;
     run.config.ClearMemoryOnExit = "0";
     QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("A1")}));
-    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.exitStatus, ExitStatus::Done);
     QCOMPARE(run.outputBytes(), QByteArray("A1|\r\n<EOT>\r\n"));
     QVERIFY(!run.sent("BA 05 18"));
     QVERIFY(run.messages.isEmpty());
@@ -129,7 +123,7 @@ void TestDravonDownload::lineFeedsStayAndNulsGo()
     // "A1" NUL-split and ended by CR LF: the LF opens the next record, and the last LF is no cut-off record.
     QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("A1"), QStringLiteral("--record"), QStringLiteral("B2"),
                      QStringLiteral("--nul"), QStringLiteral("--crlf")}));
-    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.exitStatus, ExitStatus::Done);
     QCOMPARE(run.outputBytes(), QByteArray("A1|\r\n\nB2|\r\n<EOT>\r\n"));
     QVERIFY(run.sent("BA 05 18"));
 }
@@ -145,7 +139,7 @@ void TestDravonDownload::appendModeKeepsOldContent()
     old.write("OLD\r\n");
     old.close();
     QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("A1")}));
-    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.exitStatus, ExitStatus::Done);
     QCOMPARE(run.outputBytes(), QByteArray("OLD\r\nA1|\r\n<EOT>\r\n"));
 }
 

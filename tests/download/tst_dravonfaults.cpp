@@ -1,7 +1,9 @@
 #include "dravonrun.h"
 #include "mainwindow.h"
+#include "testfiles.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <fcntl.h>
@@ -17,6 +19,8 @@ private Q_SLOTS:
     void lostLinkEndsInOrder();
     void unansweredCountIsNotNoData();
     void busyFileAtStartStopsBeforeDownloading();
+    void namedPipeAsOutputFileFreezesTheWindow();
+    void escDuringTheDownloadKeepsWholeLines();
 };
 
 void TestDravonFaults::memoryKeptWhenTheDownloadFallsShort_data()
@@ -26,19 +30,24 @@ void TestDravonFaults::memoryKeptWhenTheDownloadFallsShort_data()
     QTest::addColumn<QByteArray>("useQuantity");
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("inFile");
     const QStringList two{QStringLiteral("--record"), QStringLiteral("A1"), QStringLiteral("--record"),
                           QStringLiteral("B2")};
     QTest::addRow("fewer records than announced")
         << (two + QStringList{QStringLiteral("--count"), QStringLiteral("5")}) << QByteArray("OUTPUT.TXT")
-        << QByteArray("0") << QByteArray("A1|\r\nB2|\r\n<EOT>\r\n") << QStringLiteral("only 2 of 5 records arrived");
+        << QByteArray("0") << QByteArray("A1|\r\nB2|\r\n<EOT>\r\n") << QStringLiteral("only 2 of 5 records arrived")
+        << QStringLiteral("2 of 5 announced records reached the file.");
     QTest::addRow("last record cut off by the silence")
         << (two + QStringList{QStringLiteral("--unterminated-last"), QStringLiteral("--count"), QStringLiteral("1")})
         << QByteArray("OUTPUT.TXT") << QByteArray("0") << QByteArray("A1|\r\n<EOT>\r\n")
-        << QStringLiteral("the last record was cut off");
+        << QStringLiteral("the last record was cut off") << QStringLiteral("1 of 1 announced");
     QTest::addRow("output folder missing") << two << QByteArray("gone/OUTPUT.TXT") << QByteArray("0") << QByteArray()
-                                           << QStringLiteral("2 lines could not be written to the file");
+                                           << QStringLiteral("2 lines could not be written to the file")
+                                           << QStringLiteral("0 of 2 announced records reached the file.\n"
+                                                             "System error: No such file or directory");
     QTest::addRow("no download mode") << two << QByteArray("OUTPUT.TXT") << QByteArray("") << QByteArray("<EOT>\r\n")
-                                      << QStringLiteral("no download mode is set");
+                                      << QStringLiteral("no download mode is set")
+                                      << QStringLiteral("0 of 2 announced");
 }
 
 void TestDravonFaults::memoryKeptWhenTheDownloadFallsShort()
@@ -48,17 +57,22 @@ void TestDravonFaults::memoryKeptWhenTheDownloadFallsShort()
     QFETCH(QByteArray, useQuantity);
     QFETCH(QByteArray, expected);
     QFETCH(QString, reason);
+    QFETCH(QString, inFile);
     DravonRun run;
     run.config.OutputFile = outputFile;
     run.config.UseQuantity = useQuantity;
     QVERIFY(run.run(options));
-    QCOMPARE(run.exitCode, 3);
+    QCOMPARE(run.exitStatus, ExitStatus::RecordsKept);
     QVERIFY(!run.sent("BA 05 18"));
     QCOMPARE(run.outputBytes(), expected);
     QCOMPARE(run.messages.size(), 1);
     QCOMPARE(run.messages.first().title, QStringLiteral("Vantorel"));
     QVERIFY2(run.messageText().contains(QStringLiteral("kept on the scanner")), qPrintable(run.messageText()));
     QVERIFY2(run.messageText().contains(reason), qPrintable(run.messageText()));
+    // The file by its full path and how much of the download reached it.
+    QVERIFY2(run.messageDetail().startsWith(QStringLiteral("Output file: ") + run.outputPath() + u'\n'),
+             qPrintable(run.messageDetail()));
+    QVERIFY2(run.messageDetail().contains(inFile), qPrintable(run.messageDetail()));
     QVERIFY(QDir(run.backupDir()).isEmpty());
 }
 
@@ -68,27 +82,27 @@ void TestDravonFaults::lostLinkEndsInOrder()
     QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("A1"), QStringLiteral("--record"), QStringLiteral("B2"),
                      QStringLiteral("--record"), QStringLiteral("C3"), QStringLiteral("--cut-after"),
                      QStringLiteral("1")}));
-    QCOMPARE(run.exitCode, 4);
+    QCOMPARE(run.exitStatus, ExitStatus::LinkLost);
     // The line written before the link went stays; the file is not finished as if complete.
     QCOMPARE(run.outputBytes(), QByteArray("A1|\r\n"));
     QVERIFY(!run.sent("BA 05 18"));
     QCOMPARE(run.messages.size(), 1);
     QVERIFY2(run.messageText().contains(QStringLiteral("connection to the scanner was lost")),
              qPrintable(run.messageText()));
+    QVERIFY2(run.messageDetail().contains(QStringLiteral("1 of 3 announced records reached the file.\nSystem error: ")),
+             qPrintable(run.messageDetail()));
 }
 
 void TestDravonFaults::unansweredCountIsNotNoData()
 {
     DravonRun run;
-    QElapsedTimer clock;
-    clock.start();
-    // Esc once the scanner was seen twice without a count: the program never gives up by itself.
+    // Esc once the scanner was asked for its count twice: the program never gives up by itself.
     run.watch = [&](MainWindow &window) {
-        if (clock.elapsed() > 9500)
+        if (run.simulator().frameCount(QStringLiteral("BA 05 17")) >= 2)
             QTest::keyClick(&window, Qt::Key_Escape);
     };
     QVERIFY(run.run({QStringLiteral("--no-count-reply"), QStringLiteral("--record"), QStringLiteral("A1")}));
-    QCOMPARE(run.exitCode, MainWindow::ExitStopped);
+    QCOMPARE(run.exitStatus, ExitStatus::Stopped);
     QVERIFY(run.frames.count(QStringLiteral("BA 05 17")) >= 2);
     QVERIFY(run.sawOffLine);
     QVERIFY(!run.sent("BA 05 16"));
@@ -113,13 +127,55 @@ void TestDravonFaults::busyFileAtStartStopsBeforeDownloading()
     QCOMPARE(::fcntl(fd, F_OFD_SETLK, &lock), 0);
     QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("A1")}));
     ::close(fd);
-    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.exitStatus, ExitStatus::FileBusy);
     QCOMPARE(run.messages.size(), 1);
+    QCOMPARE(run.messageDetail(), QStringLiteral("Output file: ") + run.outputPath());
     QCOMPARE(run.messages.first().title, QStringLiteral("VANTOREL"));
     QCOMPARE(run.messageText(), QStringLiteral("File is busy !! please close the other application and retry."));
     QCOMPARE(run.outputBytes(), QByteArray("OLD\r\n"));
     QVERIFY(!run.sent("BA 05 16"));
     QVERIFY(!run.sent("BA 05 18"));
+}
+
+void TestDravonFaults::namedPipeAsOutputFileFreezesTheWindow()
+{
+    DravonRun run;
+    QVERIFY(TestFiles::makeFifo(run.outputPath()));
+    // Frees the program from a wait on the pipe after a while, so that the fault fails the test instead of hanging it.
+    const FifoRescue rescue(run.outputPath(), FifoRescue::End::Reader, 8000);
+    QVERIFY(
+        run.run({QStringLiteral("--record"), QStringLiteral("A1"), QStringLiteral("--record"), QStringLiteral("B2")}));
+    QCOMPARE(run.exitStatus, ExitStatus::RecordsKept);
+    QVERIFY(!run.sent("BA 05 18"));
+    QCOMPARE(run.messages.size(), 1);
+    QVERIFY2(run.messageText().contains(QStringLiteral("the output file could not be created (it is a named pipe")),
+             qPrintable(run.messageText()));
+}
+
+void TestDravonFaults::escDuringTheDownloadKeepsWholeLines()
+{
+    DravonRun run;
+    // A slow stream, so that Esc lands in the middle of it.
+    run.watch = [&run](MainWindow &window) {
+        if (DravonRun::functionText(window) == QLatin1String("Downloading please wait...") &&
+            run.outputBytes().count('\n') >= 3)
+            QTest::keyClick(&window, Qt::Key_Escape);
+    };
+    QVERIFY(run.run({QStringLiteral("--generate"), QStringLiteral("300"), QStringLiteral("--chunk"),
+                     QStringLiteral("40"), QStringLiteral("--chunk-gap"), QStringLiteral("20")}));
+    QCOMPARE(run.exitStatus, ExitStatus::Stopped);
+    QVERIFY(!run.sent("BA 05 18"));
+    const QByteArray file = run.outputBytes();
+    QVERIFY2(file.endsWith("\r\n"), file.right(40).constData());
+    QList<QByteArray> lines = file.split('\n');
+    lines.removeLast();
+    QVERIFY(lines.size() >= 3);
+    QVERIFY(lines.size() < 300);
+    // Every line is a whole record's line; the file is not finished as if complete.
+    static const QRegularExpression whole(QStringLiteral("^8001234\\d{6}[A-Z]{2,12}\\|\r$"));
+    for (const QByteArray &line : std::as_const(lines))
+        QVERIFY2(whole.match(QString::fromLatin1(line)).hasMatch(), line.constData());
+    QCOMPARE(run.messages.size(), 0);
 }
 
 QTEST_MAIN(TestDravonFaults)

@@ -1,8 +1,13 @@
+#include "configfile.h"
 #include "dravonrun.h"
 #include "mainwindow.h"
+#include "testfiles.h"
+#include "uucplock.h"
 
 #include <QLabel>
 #include <QTest>
+
+#include <unistd.h>
 
 // What happens before the first scanner query: the port, the existing file, the separators, Esc.
 class TestDravonStartup : public QObject
@@ -14,6 +19,8 @@ private Q_SLOTS:
     void declinedOverwriteTouchesNothing();
     void escWhileWaitingEndsBeforeAnyTraffic();
     void windowAtStart();
+    void splashScreenComesFirst();
+    void damagedSettingsAreNamed();
 };
 
 void TestDravonStartup::refusedStartEndsWithOneMessage_data()
@@ -21,17 +28,26 @@ void TestDravonStartup::refusedStartEndsWithOneMessage_data()
     QTest::addColumn<QByteArray>("comPort");
     QTest::addColumn<QByteArray>("baudRate");
     QTest::addColumn<QByteArray>("separator");
+    QTest::addColumn<bool>("lockedByOther");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("detail");
     const QString unable = QStringLiteral("Unable to connect! Try again or verify Port number");
-    QTest::addRow("no such port") << QByteArray("Com-7") << QByteArray("9600") << QByteArray("124") << unable;
+    QTest::addRow("no such port") << QByteArray("Com-7") << QByteArray("9600") << QByteArray("124") << false << unable
+                                  << QStringLiteral("COM7: it does not exist");
+    QTest::addRow("terminal program holding the port is ignored")
+        << QByteArray("Com-1") << QByteArray("9600") << QByteArray("124") << true << unable
+        << QStringLiteral("it is busy with another program (process %1)").arg(::getppid());
     QTest::addRow("separator code above 255, although the port opened")
-        << QByteArray("Com-1") << QByteArray("9600") << QByteArray("300") << unable;
+        << QByteArray("Com-1") << QByteArray("9600") << QByteArray("300") << false << unable
+        << QStringLiteral("FieldSeparatorChar \"300\"");
     QTest::addRow("COM1 gives port number 0")
-        << QByteArray("COM1") << QByteArray("9600") << QByteArray("124")
-        << QStringLiteral("Unable to connect! The Com Port \"COM1\" in kovwiz.cfg names no port number.");
+        << QByteArray("COM1") << QByteArray("9600") << QByteArray("124") << false
+        << QStringLiteral("Unable to connect! The Com Port \"COM1\" in kovwiz.cfg names no port number.")
+        << QStringLiteral("kovwiz.cfg");
     QTest::addRow("BAUD rate the line cannot take")
-        << QByteArray("Com-1") << QByteArray("12345") << QByteArray("124")
-        << QStringLiteral("Unable to connect! The BAUD rate \"12345\" in kovwiz.cfg cannot be used.");
+        << QByteArray("Com-1") << QByteArray("12345") << QByteArray("124") << false
+        << QStringLiteral("Unable to connect! The BAUD rate \"12345\" in kovwiz.cfg cannot be used.")
+        << QStringLiteral("kovwiz.cfg");
 }
 
 void TestDravonStartup::refusedStartEndsWithOneMessage()
@@ -39,17 +55,29 @@ void TestDravonStartup::refusedStartEndsWithOneMessage()
     QFETCH(QByteArray, comPort);
     QFETCH(QByteArray, baudRate);
     QFETCH(QByteArray, separator);
+    QFETCH(bool, lockedByOther);
     QFETCH(QString, text);
+    QFETCH(QString, detail);
     DravonRun run;
     run.config.ComPort = comPort;
     run.config.BaudRate = baudRate;
     run.config.FieldSeparatorChar = separator;
+    if (lockedByOther) {
+        // A terminal program that has the port open and says so in the lock file, as minicom does.
+        run.beforeStartUp = [&run] {
+            const QString device = TestFiles::realPath(run.simulator().devicePath());
+            const QString lock = run.lockDir() + QLatin1Char('/') + UucpLock::fileNameFor(device);
+            QVERIFY(TestFiles::write(lock, QByteArray::number(::getppid()).rightJustified(10, ' ') + '\n'));
+        };
+    }
     QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("A1")}));
-    QCOMPARE(run.exitCode, MainWindow::ExitCannotConnect);
+    QCOMPARE(run.exitStatus, ExitStatus::CannotConnect);
     QVERIFY(!run.windowShown);
     QCOMPARE(run.messages.size(), 1);
     QCOMPARE(run.messages.first().title, QStringLiteral("Vantorel"));
     QCOMPARE(run.messageText(), text);
+    // Started from the desktop nobody reads standard error: the box itself says what was tried and why it failed.
+    QVERIFY2(run.messageDetail().contains(detail), qPrintable(run.messageDetail()));
     QVERIFY(run.frames.isEmpty());
     QVERIFY(!run.outputExists());
 }
@@ -64,11 +92,12 @@ void TestDravonStartup::declinedOverwriteTouchesNothing()
     old.write("OLD\r\n");
     old.close();
     QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("A1")}));
-    QCOMPARE(run.exitCode, MainWindow::ExitDeclined);
+    QCOMPARE(run.exitStatus, ExitStatus::Declined);
     QCOMPARE(run.messages.size(), 1);
     QVERIFY(run.messages.first().question);
     QCOMPARE(run.messages.first().title, QStringLiteral("Vantorel"));
     QCOMPARE(run.messageText(), QStringLiteral("File exists! Overwrite ?"));
+    QCOMPARE(run.messages.first().informative, QStringLiteral("Output file: ") + run.outputPath());
     QVERIFY(!run.windowShown);
     QCOMPARE(run.outputBytes(), QByteArray("OLD\r\n"));
     QVERIFY(run.frames.isEmpty());
@@ -86,7 +115,7 @@ void TestDravonStartup::escWhileWaitingEndsBeforeAnyTraffic()
         }
     };
     QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("A1")}, 5000));
-    QCOMPARE(run.exitCode, MainWindow::ExitStopped);
+    QCOMPARE(run.exitStatus, ExitStatus::Stopped);
     QVERIFY(run.frames.isEmpty());
 }
 
@@ -116,6 +145,42 @@ void TestDravonStartup::windowAtStart()
     QCOMPARE(function, QStringLiteral("Waiting..."));
     // Neither status label yet, and one step text.
     QCOMPARE(visible, QStringList{QStringLiteral("Label6")});
+}
+
+void TestDravonStartup::splashScreenComesFirst()
+{
+    DravonRun run;
+    run.config.SplashScreen = "1";
+    run.watch = [](MainWindow &window) { QTest::keyClick(&window, Qt::Key_Escape); };
+    QVERIFY(run.run({}, 5000));
+    QCOMPARE(run.splashLines, (QStringList{QStringLiteral("ZORVALINEX"), QStringLiteral("SPP Scanner download wizard"),
+                                           QStringLiteral("www.zorvalinex.example")}));
+    QVERIFY(run.windowShown);
+    QCOMPARE(run.exitStatus, ExitStatus::Stopped);
+}
+
+void TestDravonStartup::damagedSettingsAreNamed()
+{
+    DravonRun run;
+    // A damaged file that said "do not clear", and a named pipe that once froze the start for good.
+    const QString damaged = run.workDir() + QStringLiteral("/damaged.cfg");
+    const QString pipe = run.workDir() + QStringLiteral("/pipe.cfg");
+    DownloadConfig keep = run.config;
+    keep.ClearMemoryOnExit = "0";
+    QVERIFY(writeConfigFile(damaged, keep));
+    QVERIFY(TestFiles::write(damaged, TestFiles::read(damaged).left(60)));
+    QVERIFY(TestFiles::makeFifo(pipe));
+    const FifoRescue rescue(pipe, FifoRescue::End::Writer);
+    run.locationsBefore = {damaged, pipe};
+    run.watch = [](MainWindow &window) { QTest::keyClick(&window, Qt::Key_Escape); };
+    QVERIFY(run.run({}, 5000));
+    QVERIFY(!rescue.rescued());
+    QCOMPARE(run.exitStatus, ExitStatus::Stopped);
+    QVERIFY2(run.summary.contains(QStringLiteral("settings: %1/kovwiz.cfg").arg(run.workDir())),
+             qPrintable(run.summary));
+    QVERIFY2(run.summary.contains(
+                 QStringLiteral("passed over: %1 (incomplete), %2 (not a regular file)").arg(damaged, pipe)),
+             qPrintable(run.summary));
 }
 
 QTEST_MAIN(TestDravonStartup)

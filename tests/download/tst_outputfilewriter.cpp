@@ -1,5 +1,7 @@
+#include "configtweaks.h"
 #include "outputfilewriter.h"
 #include "recordformatter.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +17,7 @@
 
 namespace {
 
-using Tweaks = QList<std::pair<QByteArray DownloadConfig::*, QByteArray>>;
+using Tweaks = ConfigTweaks;
 
 // No header, terminator or end message unless a test asks for one.
 DownloadConfig writerConfig(const QString &path, const Tweaks &tweaks = {})
@@ -24,23 +26,12 @@ DownloadConfig writerConfig(const QString &path, const Tweaks &tweaks = {})
     config.OutputFile = QFile::encodeName(path);
     config.EndMessageEnabled = "0";
     config.ExistingFileAction = "0";
-    for (const auto &[field, value] : tweaks)
-        config.*field = value;
-    return config;
+    return tweaked(config, tweaks);
 }
 
 QByteArray contents(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return TestFiles::read(path);
 }
 
 enum class Holder { RecordLock, Flock, ReadOnly };
@@ -91,8 +82,6 @@ enum class Operation { Begin, Append, End };
 
 } // namespace
 
-Q_DECLARE_METATYPE(Tweaks)
-
 class TestOutputFileWriter : public QObject
 {
     Q_OBJECT
@@ -117,6 +106,8 @@ private Q_SLOTS:
     void syncToDisk();
     void changesByOthersAreNoticed_data();
     void changesByOthersAreNoticed();
+    void onlyARegularFileIsUsed_data();
+    void onlyARegularFileIsUsed();
 
 private:
     QString filePath() const { return m_dir->filePath(QStringLiteral("OUTPUT.POL")); }
@@ -190,7 +181,7 @@ void TestOutputFileWriter::framingLines()
     QFETCH(Tweaks, tweaks);
     QFETCH(QByteArray, file);
 
-    QVERIFY(writeFile(filePath(), "OLD\r\n"));
+    QVERIFY(TestFiles::write(filePath(), "OLD\r\n"));
     OutputFileWriter writer(writerConfig(filePath(), tweaks));
     QCOMPARE(writer.beginOutputFile(), FileStep::Ok);
     QVERIFY(writer.appendRecordLine("L"));
@@ -240,7 +231,7 @@ void TestOutputFileWriter::beginNeeded()
     QFETCH(bool, needed);
 
     if (fileThere)
-        QVERIFY(writeFile(filePath(), "OLD\r\n"));
+        QVERIFY(TestFiles::write(filePath(), "OLD\r\n"));
     OutputFileWriter writer(writerConfig(filePath(), {{&DownloadConfig::ExistingFileAction, action}}));
     writer.probeOutputFile();
     QCOMPARE(writer.beginNeeded(), needed);
@@ -266,7 +257,7 @@ void TestOutputFileWriter::probe()
     if (!readable && ::geteuid() == 0)
         QSKIP("root reads files without read permission");
     if (create) {
-        QVERIFY(writeFile(filePath(), "OLD\r\n"));
+        QVERIFY(TestFiles::write(filePath(), "OLD\r\n"));
         if (!readable)
             QVERIFY(QFile::setPermissions(filePath(), QFile::WriteOwner));
     }
@@ -307,7 +298,7 @@ void TestOutputFileWriter::busyFile()
         QSKIP("root writes files without write permission");
     using C = DownloadConfig;
     const QByteArray old("OLD\r\n");
-    QVERIFY(writeFile(filePath(), old));
+    QVERIFY(TestFiles::write(filePath(), old));
     OutputFileWriter writer(writerConfig(filePath(), {{&C::FileHeaderMode, "2"},
                                                       {&C::FileHeaderText, "H"},
                                                       {&C::FileTerminatorMode, "1"},
@@ -361,7 +352,7 @@ void TestOutputFileWriter::failedAppendLeavesNoHalfLine()
 {
     // A file size limit cuts the write part-way, as a full disk would.
     const QByteArray old("OLD\r\n");
-    QVERIFY(writeFile(filePath(), old));
+    QVERIFY(TestFiles::write(filePath(), old));
     OutputFileWriter writer(writerConfig(filePath()));
 
     struct rlimit saved = {};
@@ -412,6 +403,8 @@ void TestOutputFileWriter::changesByOthersAreNoticed_data()
     QTest::addRow("emptied by another program") << QByteArray("0") << QByteArray("truncate") << false;
     QTest::addRow("cut in append mode") << QByteArray("2") << QByteArray("truncate") << false;
     QTest::addRow("written to by another program") << QByteArray("0") << QByteArray("append") << false;
+    QTest::addRow("rewritten in place at the same size") << QByteArray("0") << QByteArray("rewrite") << false;
+    QTest::addRow("rewritten in place after old content") << QByteArray("2") << QByteArray("rewrite") << false;
 }
 
 void TestOutputFileWriter::changesByOthersAreNoticed()
@@ -419,7 +412,7 @@ void TestOutputFileWriter::changesByOthersAreNoticed()
     QFETCH(QByteArray, existingFileAction);
     QFETCH(QByteArray, meddling);
     QFETCH(bool, holds);
-    QVERIFY(writeFile(filePath(), "OLD\r\n"));
+    QVERIFY(TestFiles::write(filePath(), "OLD\r\n"));
     OutputFileWriter writer(writerConfig(filePath(), {{&DownloadConfig::ExistingFileAction, existingFileAction},
                                                       {&DownloadConfig::EndMessageEnabled, "1"}}));
     writer.probeOutputFile();
@@ -434,9 +427,47 @@ void TestOutputFileWriter::changesByOthersAreNoticed()
         other.write("X\r\n");
         other.close();
     }
+    if (meddling == "rewrite") {
+        // 3 bytes of this run's first line, in place: the size stays what this run left.
+        QVERIFY(other.open(QIODevice::ReadWrite));
+        QVERIFY(other.seek(other.size() - 5));
+        QCOMPARE(other.write("XYZ"), 3);
+        other.close();
+    }
     QVERIFY(writer.appendRecordLine("B2|"));
     QCOMPARE(writer.endOutputFile(), FileStep::Ok);
-    QCOMPARE(writer.fileHoldsThisRun(), holds);
+    QString why;
+    QCOMPARE(writer.fileHoldsThisRun(&why), holds);
+    QCOMPARE(why.isEmpty(), holds);
+}
+
+void TestOutputFileWriter::onlyARegularFileIsUsed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("named");
+    QTest::addRow("named pipe blocks the download for good") << QStringLiteral("fifo") << QStringLiteral("named pipe");
+    QTest::addRow("device taken for a file") << QStringLiteral("device") << QStringLiteral("device");
+}
+
+void TestOutputFileWriter::onlyARegularFileIsUsed()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, named);
+    if (kind == QLatin1String("fifo"))
+        QVERIFY(TestFiles::makeFifo(filePath()));
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), filePath()));
+    // Frees an open that waits on the pipe after a while, so that the fault fails the test instead of hanging it.
+    const FifoRescue rescue(filePath(), FifoRescue::End::Reader);
+    OutputFileWriter writer(writerConfig(filePath(), {{&DownloadConfig::EndMessageEnabled, "1"}}));
+    QVERIFY(writer.probeOutputFile());
+    QCOMPARE(writer.beginOutputFile(), FileStep::Failed);
+    QVERIFY2(writer.failure().contains(named), qPrintable(writer.failure()));
+    // Lines that went anywhere but into a file never count as saved.
+    const bool appended = writer.appendRecordLine("A1|");
+    QVERIFY(!(appended && writer.fileHoldsThisRun()));
+    QCOMPARE(writer.endOutputFile(), FileStep::Failed);
+    QVERIFY2(writer.failure().contains(named), qPrintable(writer.failure()));
 }
 
 QTEST_GUILESS_MAIN(TestOutputFileWriter)

@@ -1,3 +1,4 @@
+#include "configtweaks.h"
 #include "recordformatter.h"
 
 #include <QTest>
@@ -6,15 +7,12 @@
 
 namespace {
 
-using Tweaks = QList<std::pair<QByteArray DownloadConfig::*, QByteArray>>;
+using Tweaks = ConfigTweaks;
 
 // The download program's own separators: no record header, "|" in the other four slots, nothing fixed.
 DownloadConfig plainConfig(const Tweaks &tweaks = {})
 {
-    DownloadConfig config = DownloadConfig::downloadFallback();
-    for (const auto &[field, value] : tweaks)
-        config.*field = value;
-    return config;
+    return tweaked(DownloadConfig::downloadFallback(), tweaks);
 }
 
 Tweaks fixedBarcode(const QByteArray &length, const QByteArray &filler, const QByteArray &align)
@@ -42,7 +40,6 @@ using ConfigField = QByteArray DownloadConfig::*;
 
 } // namespace
 
-Q_DECLARE_METATYPE(Tweaks)
 Q_DECLARE_METATYPE(ConfigField)
 
 class TestRecordFormatter : public QObject

@@ -1,6 +1,8 @@
 #include "commandframe.h"
 #include "scannersimulator.h"
 #include "serialport.h"
+#include "testfiles.h"
+#include "uucplock.h"
 #include "waits.h"
 
 #include <QElapsedTimer>
@@ -9,6 +11,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using CommandFrame::Op;
 
 // The port against the scanner simulator on a real pseudo-terminal.
@@ -16,6 +24,7 @@ class TestSerialPort : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void settingsText_data();
     void settingsText();
@@ -33,10 +42,75 @@ private Q_SLOTS:
     void vanishedDeviceIsReported();
     void replyWaitEndsWithStop();
     void presentPortsListed();
+    void lockFileNames_data();
+    void lockFileNames();
+    void lockFileIsTakenAndGivenBack();
+    void lockFilesOfOthers_data();
+    void lockFilesOfOthers();
+    void lockFolderWeMayNotWriteIsNoObstacle();
+    void laterOpenerWithoutRootIsRefused();
 
 private:
     bool openOn(SerialPort &port, ScannerSimulator &sim);
+    // The lock file that stands for the simulator's device.
+    QString lockFileOf(const ScannerSimulator &sim) const;
+
+    QTemporaryDir m_locks;
 };
+
+namespace {
+
+QByteArray lockText(qint64 pid)
+{
+    return QByteArray::number(pid).rightJustified(10, ' ') + '\n';
+}
+
+qint64 readLeadingPid(const QByteArray &content)
+{
+    bool ok = false;
+    const qint64 pid = content.trimmed().split('\n').constFirst().toLongLong(&ok);
+    return ok ? pid : 0;
+}
+
+// The id of a process that has just ended, for a stale lock.
+qint64 endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// Opens the device from another process as a program without root would (as "nobody" when we are root); the
+// child's exit status: 0 opened, 1 refused as busy, 2 refused otherwise.
+int openFromOtherProgram(const QString &device)
+{
+    const QByteArray path = QFile::encodeName(device);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ::_exit(fd >= 0 ? 0 : errno == EBUSY ? 1 : 2);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+void TestSerialPort::initTestCase()
+{
+    QVERIFY(m_locks.isValid());
+    UucpLock::useFolderForTests(m_locks.path());
+}
+
+QString TestSerialPort::lockFileOf(const ScannerSimulator &sim) const
+{
+    return m_locks.filePath(UucpLock::fileNameFor(TestFiles::realPath(sim.devicePath())));
+}
 
 void TestSerialPort::init()
 {
@@ -118,13 +192,14 @@ void TestSerialPort::lateReplyStaysUntilFlushed()
     QVERIFY(openOn(port, sim));
     QVERIFY(port.sendBytes(CommandFrame::command(Op::TotalRecords)));
     QCOMPARE(ReadReply(port, 1000).end, ReplyEnd::Timeout);
-    // The reply comes after the limit and waits in the buffer ...
-    QCOMPARE(waitForInput(port, 2000), WaitResult::Input);
-    QTest::qWait(200);
-    QVERIFY(port.waitingCount() > 0);
-    // ... until the next command flushes it away.
+    // The reply comes after the limit and waits, whole, in the buffer ...
+    const QByteArray late("Stored recs: 0\r");
+    QTRY_COMPARE_WITH_TIMEOUT(port.waitingCount(), int(late.size()), 3000);
+    // ... until the next command flushes it away: the next reply is read without it.
     FlushInput(port);
     QCOMPARE(port.waitingCount(), 0);
+    QVERIFY(port.sendBytes(CommandFrame::command(Op::Version)));
+    QCOMPARE(ReadReply(port, 3000).text, QByteArray("TK4-MX V2.10"));
 }
 
 void TestSerialPort::pauseRunsWindowEvents()
@@ -221,6 +296,8 @@ void TestSerialPort::vanishedDeviceIsReported()
     SerialPort port;
     QVERIFY(openOn(port, sim));
     QSignalSpy failed(&port, &SerialPort::linkFailed);
+    const QString lock = lockFileOf(sim);
+    QVERIFY(QFile::exists(lock));
     sim.stop();
     // The wait ends with the lost link, not with its own time-out.
     QElapsedTimer clock;
@@ -232,6 +309,8 @@ void TestSerialPort::vanishedDeviceIsReported()
     QVERIFY(!port.isOpen());
     QVERIFY(!port.sendBytes(CommandFrame::command(Op::Version)));
     QCOMPARE(ReadReply(port, 1000).end, ReplyEnd::LinkLost);
+    // A lock left behind would keep every program off the device once it comes back.
+    QVERIFY(!QFile::exists(lock));
 }
 
 void TestSerialPort::replyWaitEndsWithStop()
@@ -261,6 +340,102 @@ void TestSerialPort::presentPortsListed()
     }
     QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("COM9"))));
     QCOMPARE(SerialPort::presentPortNumbers(), (QList<int>{3, 7, 255}));
+}
+
+void TestSerialPort::lockFileNames_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("name");
+    QTest::addRow("bound Bluetooth link") << QStringLiteral("/dev/rfcomm0") << QStringLiteral("LCK..rfcomm0");
+    QTest::addRow("folder below /dev joined by an underscore")
+        << QStringLiteral("/dev/pts/3") << QStringLiteral("LCK..pts_3");
+    QTest::addRow("USB cradle") << QStringLiteral("/dev/ttyUSB1") << QStringLiteral("LCK..ttyUSB1");
+}
+
+void TestSerialPort::lockFileNames()
+{
+    QFETCH(QString, device);
+    QFETCH(QString, name);
+    QCOMPARE(UucpLock::fileNameFor(device), name);
+}
+
+void TestSerialPort::lockFileIsTakenAndGivenBack()
+{
+    ScannerSimulator sim;
+    QVERIFY(sim.start({}));
+    SerialPort port;
+    QVERIFY(openOn(port, sim));
+    // Named after the device the link points to, holding our process id as minicom and cu write it.
+    const QString lock = lockFileOf(sim);
+    QVERIFY2(QFileInfo(lock).fileName().startsWith(QStringLiteral("LCK..pts_")), qPrintable(lock));
+    QCOMPARE(TestFiles::read(lock), lockText(::getpid()));
+    port.closePort();
+    QVERIFY(!QFile::exists(lock));
+}
+
+void TestSerialPort::lockFilesOfOthers_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("refused");
+    const qint64 running = ::getppid();
+    QTest::addRow("terminal program holding the port is ignored") << lockText(running) << true;
+    QTest::addRow("lock in QSerialPort's form is ignored")
+        << (QByteArray::number(running) + "\nminicom\nhost\n") << true;
+    QTest::addRow("lock naming no process is taken away") << QByteArray("garbage\n") << true;
+    QTest::addRow("stale lock of a program that ended is kept") << lockText(endedProcess()) << false;
+}
+
+void TestSerialPort::lockFilesOfOthers()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, refused);
+    ScannerSimulator sim;
+    QVERIFY(sim.start({}));
+    const QString lock = lockFileOf(sim);
+    QVERIFY(TestFiles::write(lock, content));
+    SerialPort port;
+    QCOMPARE(openOn(port, sim), !refused);
+    if (refused) {
+        QCOMPARE(port.openError(), SerialPort::OpenError::Busy);
+        QCOMPARE(port.lockHolder(), readLeadingPid(content));
+        QVERIFY2(port.errorText().contains(lock), qPrintable(port.errorText()));
+        QCOMPARE(TestFiles::read(lock), content);
+    } else {
+        QCOMPARE(TestFiles::read(lock), lockText(::getpid()));
+    }
+    port.closePort();
+    QCOMPARE(QFile::exists(lock), refused);
+}
+
+void TestSerialPort::lockFolderWeMayNotWriteIsNoObstacle()
+{
+    ScannerSimulator sim;
+    QVERIFY(sim.start({}));
+    UucpLock::useFolderForTests(m_locks.filePath(QStringLiteral("missing")));
+    SerialPort first;
+    const bool opened = openOn(first, sim);
+    // Without a lock file the other claims still keep a second opener out.
+    SerialPort second;
+    const bool secondOpened = openOn(second, sim);
+    UucpLock::useFolderForTests(m_locks.path());
+    QVERIFY(opened);
+    QVERIFY(!secondOpened);
+    QCOMPARE(second.openError(), SerialPort::OpenError::Busy);
+}
+
+void TestSerialPort::laterOpenerWithoutRootIsRefused()
+{
+    ScannerSimulator sim;
+    QVERIFY(sim.start({}));
+    const QString device = TestFiles::realPath(sim.devicePath());
+    // A pseudo-terminal belongs to its maker; let "nobody" try it too, as a user's own terminal program would.
+    if (::geteuid() == 0)
+        QVERIFY(::chmod(QFile::encodeName(device).constData(), 0666) == 0);
+    SerialPort port;
+    QVERIFY(openOn(port, sim));
+    QCOMPARE(openFromOtherProgram(device), 1);
+    port.closePort();
+    QCOMPARE(openFromOtherProgram(device), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSerialPort)

@@ -23,7 +23,9 @@ public:
     // The log's lines: received frames as hex ("BA 05 39") and notes ("unknown: 41 42", "packet bad: ...").
     QStringList loggedFrames() const;
     bool waitForFrame(const QString &hex, int timeoutMs);
-    // SIGTERM, then a kill if it does not end in time.
+    // How often the frame was received so far.
+    qsizetype frameCount(const QString &hex) const { return loggedFrames().count(hex); }
+    // SIGTERM, then a kill if it does not end in time. Frames sent before the stop are in the log once it returns.
     void stop();
     bool isRunning() const;
     // For runs that end by themselves (power off, a cut link): true once the process has ended normally.

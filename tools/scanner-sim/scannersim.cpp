@@ -80,6 +80,13 @@ int ScannerSim::run(const sigset_t &waitMask, const volatile std::sig_atomic_t &
             m_waitingForRoom = false;
         }
     }
+    // Frames the client sent before the stop are still logged: a test reads the log once we have ended.
+    for (int reads = 0; reads < 64; ++reads) {
+        struct pollfd link = {m_link.masterFd(), POLLIN, 0};
+        if (::poll(&link, 1, 0) <= 0 || !(link.revents & POLLIN))
+            break;
+        readFrames(m_clock.elapsed());
+    }
     m_link.close();
     return 0;
 }

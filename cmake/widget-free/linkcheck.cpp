@@ -1,0 +1,6 @@
+// Linked with every object of a library that must stay free of windows, and with Qt Core alone: a reference to a
+// window class anywhere in the library leaves a symbol that only Qt Gui or Qt Widgets could resolve.
+int main()
+{
+    return 0;
+}

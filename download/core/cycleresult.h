@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct LoadedConfig;
+
+// The exit status for scripts: 0 for a finished job (also with no data), one code per way of failing.
+enum class ExitStatus : int {
+    Done = 0,          // done, or no data on the scanner
+    CannotConnect = 1, // port missing or busy, unusable BAUD rate or COM port, separator code outside 0..255
+    FileBusy = 2,      // output file held by another program
+    RecordsKept = 3,   // download incomplete: the records stay on the scanner
+    LinkLost = 4,
+    Stopped = 5, // Esc
+    Declined = 6 // "No" to the overwrite question
+};
+
+enum class CycleEnd { Done, NoData, FileBusy, RecordsKept, LinkLost, Stopped };
+
+struct CycleResult
+{
+    CycleEnd end = CycleEnd::Stopped;
+    int recordTotal = 0;
+    int recordsReceived = 0; // complete records, quantity records included
+    int recordsInFile = 0;   // of those, the records whose line reached the file
+    int linesWritten = 0;
+    int linesLost = 0;
+    bool cutOffRecord = false; // the last record never got its CR
+    int overlongRecords = 0;   // records cut off at the length bound
+    bool rawOverflow = false;  // the download passed the bound of the raw copy and was not read to its end
+    bool memoryCleared = false;
+    QStringList keptReasons; // why the scanner's memory was not cleared although it should have been
+    QString backupPath;
+    QString linkError;
+    QString fileError; // the system's error text of the output file's last failure
+    // From the first byte of the download to the last complete record, for the run's summary.
+    double transferSeconds = 0;
+};
+
+ExitStatus exitStatusFor(CycleEnd end);
+
+// Where the run's settings came from and where its lines went, for the summary.
+struct RunContext
+{
+    // From the load and the search list it ran over; relative paths are made absolute.
+    static RunContext describe(const LoadedConfig &loaded, const QStringList &locations, const QString &outputPath);
+
+    QString configuration;  // the file's full path, or "built-in fallback values"
+    QStringList passedOver; // files that were there but could not be used, with the reason
+    QString outputPath;     // the output file's full path
+};
+
+// One line for standard error saying what the run did.
+QString summaryLine(const CycleResult &result, const RunContext &context);
+// The same for a run that ended before the download cycle began.
+QString startEndSummary(const QString &why, const RunContext &context);

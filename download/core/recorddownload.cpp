@@ -1,0 +1,190 @@
+#include "recorddownload.h"
+
+#include "commandframe.h"
+#include "downloadcycle.h"
+#include "outputfilewriter.h"
+#include "recordformatter.h"
+
+using CommandFrame::Op;
+
+RecordDownload::RecordDownload(const RecordFormatter &formatter, OutputFileWriter &writer, DownloadView &view,
+                               CycleSteps &steps, CycleResult &result, DownloadLimits limits)
+    : m_formatter(formatter), m_writer(writer), m_view(view), m_steps(steps), m_result(result), m_limits(limits)
+{
+    m_clock.start();
+}
+
+RecordDownload::End RecordDownload::run(bool quantityMode)
+{
+    m_quantityMode = quantityMode;
+    m_view.setBarMaximum(std::max(m_result.recordTotal, 0));
+    FlushInput(m_steps.port());
+    if (!m_steps.send(CommandFrame::command(Op::Download)))
+        return End::Ended;
+    QCoreApplication::processEvents();
+    if (m_steps.stop().isRaised())
+        return End::Ended;
+    m_counter = 0;
+    m_current.clear();
+    m_current.reserve(256);
+    m_raw.reserve(64 * 1024);
+    // Records that arrive meanwhile wait in the buffer; even if the link goes now, they are still written.
+    if (!PauseMs(500, &m_steps.stop()))
+        return End::Ended;
+    m_view.setFunction(QStringLiteral("Downloading please wait..."));
+    if (!PauseMs(500, &m_steps.stop()))
+        return End::Ended;
+
+    const ReadEnd end = readRecords();
+    if (end == ReadEnd::Ended)
+        return End::Ended;
+
+    if (m_overlong) {
+        ++m_result.overlongRecords;
+    } else if (end == ReadEnd::Silence) {
+        // A record still waiting for its CR when the silence came never ended: it is dropped. A lone LF is only the
+        // tail of a scanner that ends its records with CR LF.
+        m_result.cutOffRecord = m_current.count('\n') != m_current.size();
+    }
+    if (m_quantityMode) {
+        if (const auto text = m_grouper.finish())
+            writeGroupedLine(*text, m_groupRecords);
+    }
+    return uiTick() ? End::Silence : End::Ended;
+}
+
+RecordDownload::ReadEnd RecordDownload::readRecords()
+{
+    SerialPort &port = m_steps.port();
+    qint64 lastByte = m_clock.elapsed();
+    m_lastUiTick = lastByte;
+    for (;;) {
+        bool received = false;
+        int sinceClockRead = 0;
+        char c = 0;
+        // The hot path: no allocation per byte, and window events only every UiTickMs instead of per byte.
+        while (port.takeChar(c)) {
+            if (!received) {
+                received = true;
+                if (m_firstByteAt < 0)
+                    m_firstByteAt = m_clock.nsecsElapsed();
+            }
+            if (m_raw.size() == m_limits.maxRawBytes) {
+                m_result.rawOverflow = true;
+                return ReadEnd::Overflow;
+            }
+            m_raw.append(c);
+            if (c == '\r') {
+                recordComplete();
+            } else if (c != '\0') {
+                // Past the bound the record is only watched for its CR: its bytes are not kept.
+                if (m_current.size() < m_limits.maxRecordBytes)
+                    m_current.append(c);
+                else
+                    m_overlong = true;
+            }
+            if (++sinceClockRead == 256) {
+                sinceClockRead = 0;
+                if (m_clock.elapsed() - m_lastUiTick >= UiTickMs && !uiTick())
+                    return ReadEnd::Ended;
+            }
+        }
+        const qint64 now = m_clock.elapsed();
+        if (received)
+            lastByte = now;
+        if (m_steps.mustEnd())
+            return ReadEnd::Ended;
+        const qint64 silent = now - lastByte;
+        if (silent >= SilenceMs)
+            return ReadEnd::Silence;
+        if (now - m_lastUiTick >= UiTickMs) {
+            if (!uiTick())
+                return ReadEnd::Ended;
+        } else {
+            // The buffer is drained and the wait may last up to the whole silence: what the window shows now must
+            // already be the truth. The wait itself runs the window events that paint it.
+            showProgress();
+        }
+        const WaitResult waited = waitForInput(port, static_cast<int>(SilenceMs - silent), &m_steps.stop());
+        if (waited == WaitResult::Stopped || (waited == WaitResult::LinkLost && port.waitingCount() == 0))
+            return ReadEnd::Ended;
+    }
+}
+
+void RecordDownload::recordComplete()
+{
+    if (m_overlong) {
+        ++m_result.overlongRecords;
+        m_overlong = false;
+        m_current.resize(0);
+        return;
+    }
+    ++m_result.recordsReceived;
+    m_result.transferSeconds = double(m_clock.nsecsElapsed() - m_firstByteAt) / 1e9;
+    if (!m_quantityMode) {
+        writeLine(m_formatter.lineFor(m_current), 1);
+        // Swapping keeps both buffers' capacity: the next record needs no allocation.
+        std::swap(m_current, m_shown);
+        m_shownChanged = true;
+        advanceCounter(true);
+    } else {
+        const bool quantity = m_grouper.hasPendingCode() && QuantityGrouper::isQuantityRecord(m_current);
+        const auto text = m_grouper.addRecord(m_current);
+        if (quantity) {
+            ++m_groupRecords;
+            advanceCounter(false);
+        }
+        if (text)
+            writeGroupedLine(*text, m_groupRecords);
+        if (!quantity)
+            m_groupRecords = 1;
+    }
+    m_current.resize(0);
+}
+
+void RecordDownload::writeGroupedLine(const QByteArray &text, int records)
+{
+    QByteArray line = m_formatter.lineFor(text);
+    writeLine(line, records);
+    m_shown = std::move(line);
+    m_shownChanged = true;
+    advanceCounter(true);
+}
+
+void RecordDownload::writeLine(const QByteArray &line, int records)
+{
+    // A line that did not reach the file is lost for this run; the count keeps the scanner from being erased.
+    if (m_writer.appendRecordLine(line)) {
+        ++m_result.linesWritten;
+        m_result.recordsInFile += records;
+    } else {
+        ++m_result.linesLost;
+        m_result.fileError = m_writer.failure();
+    }
+}
+
+void RecordDownload::advanceCounter(bool capAtTotal)
+{
+    ++m_counter;
+    if (capAtTotal && m_counter > m_result.recordTotal)
+        m_counter = m_result.recordTotal;
+}
+
+void RecordDownload::showProgress()
+{
+    if (m_shownChanged) {
+        m_view.setRecord(m_shown);
+        m_shownChanged = false;
+    }
+    if (m_counter != m_shownCounter) {
+        m_view.setBarValue(m_counter);
+        m_shownCounter = m_counter;
+    }
+}
+
+bool RecordDownload::uiTick()
+{
+    showProgress();
+    m_lastUiTick = m_clock.elapsed();
+    return m_steps.events();
+}

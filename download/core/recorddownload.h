@@ -1,0 +1,73 @@
+#pragma once
+
+#include "cycleresult.h"
+#include "cyclesteps.h"
+#include "quantitygrouper.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+
+class DownloadView;
+class OutputFileWriter;
+class RecordFormatter;
+
+// Bounds that keep a scanner that never falls silent, or never sends CR, from filling the memory.
+struct DownloadLimits
+{
+    // No barcode comes near this: a longer record is cut off and counted, and the scanner's memory is kept.
+    qsizetype maxRecordBytes = 64 * 1024;
+    // Far above what a scanner holds: past it the download is not read to its end, and the memory is kept.
+    qsizetype maxRawBytes = 64 * 1024 * 1024;
+};
+
+// The record download: sends the download frame, cuts the stream into records at CR until the scanner has been
+// silent for 2 s, writes each record's line the moment it is complete, and keeps the operator's display in step.
+class RecordDownload
+{
+public:
+    enum class End { Silence, Ended };
+
+    RecordDownload(const RecordFormatter &formatter, OutputFileWriter &writer, DownloadView &view, CycleSteps &steps,
+                   CycleResult &result, DownloadLimits limits);
+    // Ended: Esc, or the link went with nothing left to read; the result holds the counts either way.
+    End run(bool quantityMode);
+    // The bytes exactly as the scanner sent them, for the raw backup.
+    const QByteArray &raw() const { return m_raw; }
+
+    // The scanner sends no end marker: this much silence ends the transfer.
+    static constexpr int SilenceMs = 2000;
+    // How often window events run while records stream in; Esc acts within this time.
+    static constexpr int UiTickMs = 25;
+
+private:
+    enum class ReadEnd { Silence, Overflow, Ended };
+
+    ReadEnd readRecords();
+    void recordComplete();
+    void writeGroupedLine(const QByteArray &text, int records);
+    void writeLine(const QByteArray &line, int records);
+    void advanceCounter(bool capAtTotal);
+    void showProgress();
+    bool uiTick();
+
+    const RecordFormatter &m_formatter;
+    OutputFileWriter &m_writer;
+    DownloadView &m_view;
+    CycleSteps &m_steps;
+    CycleResult &m_result;
+    DownloadLimits m_limits;
+
+    bool m_quantityMode = false;
+    QuantityGrouper m_grouper;
+    int m_groupRecords = 0; // records in the grouper's pending line: its code and its quantities
+    int m_counter = 0;
+    int m_shownCounter = -1;
+    QByteArray m_current;
+    bool m_overlong = false;
+    QByteArray m_shown;
+    bool m_shownChanged = false;
+    QByteArray m_raw;
+    QElapsedTimer m_clock;
+    qint64 m_lastUiTick = 0;
+    qint64 m_firstByteAt = -1;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "downloadconfig.h"
+#include "recordformatter.h"
+
+#include <QString>
+
+#include <optional>
+
+class OutputFileWriter;
+class SerialPort;
+
+// The start-up checks between loading the configuration and showing the window, in their order. Each answers a
+// code that the window turns into its message, and a detail for the run's summary.
+class StartupPolicy
+{
+public:
+    enum class Code { Ready, BadSettings, BadPortNumber, CannotOpen, AskOverwrite, BadSeparator };
+    struct Check
+    {
+        Code code = Code::Ready;
+        QString detail;
+        bool ok() const { return code == Code::Ready; }
+    };
+
+    explicit StartupPolicy(const DownloadConfig &config) : m_config(config) {}
+
+    // The BaudRate text followed by ",n,8,1", used as read.
+    QString portSettings() const;
+    // The leading number of ComPort from its fifth character on: "Com-12" gives 12, "COM1" gives 0.
+    int portNumber() const;
+    // Buffer size, settings, number, then opening: Ready, BadSettings, BadPortNumber or CannotOpen.
+    Check openPort(SerialPort &port) const;
+    // The existing-file rule: probes the output file when ExistingFileAction asks for it. AskOverwrite: the operator
+    // must be asked whether the existing file may be overwritten.
+    Check existingFile(OutputFileWriter &writer) const;
+    // The separators turned into bytes once; BadSeparator names the field whose code lies outside 0..255.
+    Check prepareFormatter(std::optional<RecordFormatter> &formatter) const;
+
+private:
+    const DownloadConfig &m_config;
+};

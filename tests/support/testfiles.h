@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace TestFiles {
+
+// The file's bytes; "<missing>" when it cannot be read, so that a missing file never equals an empty one.
+QByteArray read(const QString &path);
+// Creates or replaces the file with exactly these bytes.
+bool write(const QString &path, const QByteArray &bytes);
+// A named pipe at path, as another program could leave one where a file is expected.
+bool makeFifo(const QString &path);
+// The path with every link resolved, e.g. the pseudo-terminal behind a simulator's COM link; empty when missing.
+QString realPath(const QString &path);
+
+} // namespace TestFiles
+
+// Opens the far end of a named pipe after a grace period, from a thread of its own, so that code that wrongly waits
+// in open() on the pipe comes back and the test fails instead of hanging until its time-out. As reader it keeps
+// reading until destroyed (a writer freed this way must not die of a broken pipe); as writer it closes at once,
+// which gives a freed reader an end of file. As writer, rescued() tells whether a reader was waiting on the pipe.
+class FifoRescue
+{
+public:
+    enum class End { Reader, Writer };
+
+    FifoRescue(const QString &path, End end, int afterMs = 3000);
+    ~FifoRescue();
+    FifoRescue(const FifoRescue &) = delete;
+    FifoRescue &operator=(const FifoRescue &) = delete;
+
+    bool rescued() const { return m_rescued; }
+
+private:
+    void run(int afterMs);
+
+    QByteArray m_path;
+    End m_end;
+    std::atomic<bool> m_rescued = false;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
