@@ -73,7 +73,7 @@ void TestWizardDravon::dravonWritesThePreviewedLine()
         records << QStringLiteral("--record") << QLatin1String(PreviewSample::Record);
     }
     QVERIFY(run.run(records));
-    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.exitStatus, ExitStatus::Done);
     // One record line, then the end message "<EOT>"; each ends with CR LF.
     QByteArray output = run.outputBytes();
     QVERIFY2(output.endsWith("\r\n<EOT>\r\n"), output.constData());

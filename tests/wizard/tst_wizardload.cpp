@@ -56,8 +56,8 @@ QStringList fieldDifferences(const DownloadConfig &actual, const DownloadConfig 
     for (int i = 0; i < DownloadConfig::FieldCount; ++i)
         if (actual.field(i) != expected.field(i))
             lines << QStringLiteral("%1: \"%2\", expected \"%3\"")
-                         .arg(QLatin1String(DownloadConfig::fieldNames()[std::size_t(i)]),
-                              QString::fromLatin1(actual.field(i)), QString::fromLatin1(expected.field(i)));
+                         .arg(QLatin1String(DownloadConfig::fieldName(i)), QString::fromLatin1(actual.field(i)),
+                              QString::fromLatin1(expected.field(i)));
     return lines;
 }
 
