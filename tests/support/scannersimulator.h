@@ -23,6 +23,8 @@ public:
     // The log's lines: received frames as hex ("BA 05 39") and notes ("unknown: 41 42", "packet bad: ...").
     QStringList loggedFrames() const;
     bool waitForFrame(const QString &hex, int timeoutMs);
+    // With --live-on-signal: the live lines start now (SIGUSR1). False when the simulator is not running.
+    bool startLiveLines();
     // SIGTERM, then a kill if it does not end in time.
     void stop();
     bool isRunning() const;
