@@ -45,7 +45,8 @@ QString comPortEntry(int portNumber)
 }
 
 ManagerSession::ManagerSession(ManagerView &view, QObject *parent)
-    : QObject(parent), m_view(view), m_connectionStop(endedConnection()), m_stopReceive(std::make_unique<StopFlag>())
+    : QObject(parent), m_view(view), m_port(this), m_connectionStop(endedConnection()),
+      m_stopReceive(std::make_unique<StopFlag>())
 {
     // The scanner's NULs are padding, never data.
     m_port.setNullDiscard(true);

@@ -49,7 +49,7 @@ const char *const CommandColumns[3][6] = {
 
 } // namespace
 
-ManagerWindow::ManagerWindow(QWidget *parent) : QWidget(parent), m_session(*this), m_runner(m_session, *this)
+ManagerWindow::ManagerWindow(QWidget *parent) : QWidget(parent), m_session(*this, this), m_runner(m_session, *this)
 {
     setObjectName(QStringLiteral("RIC"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
