@@ -1,16 +1,12 @@
 #pragma once
 
-#include <QByteArray>
-#include <QObject>
+#include "portlistener.h"
 
 class ListView;
-class SerialPort;
-class StopFlag;
 
 // The live data window's receive loop: every line the scanner sends unasked goes to the list, in order, ended by
-// CR LF. It runs on the port's readyRead, so a quiet scanner costs nothing, and a burst is shown in pieces as
-// large as what waits, not byte by byte.
-class LiveReceiver : public QObject
+// CR LF; a burst is shown in pieces as large as what waits, not byte by byte.
+class LiveReceiver : public PortListener
 {
     Q_OBJECT
 public:
@@ -20,20 +16,16 @@ public:
 
     // Takes what already waits, then everything that comes, until StopReceive or a lost link.
     void start();
-    bool isRunning() const { return m_running; }
 
 Q_SIGNALS:
     void ended(LiveReceiver::End end);
 
 private:
-    void takeWaiting();
-    void onLinkFailed();
-    void finish(End end);
+    void received(const QByteArray &bytes) override;
+    void linkLost() override;
+    void stopped() override;
 
-    SerialPort &m_port;
-    const StopFlag &m_stop;
     ListView &m_list;
-    bool m_running = false;
     // Received since the last CR.
     QByteArray m_current;
 };

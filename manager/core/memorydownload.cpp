@@ -7,7 +7,7 @@
 
 MemoryDownload::MemoryDownload(SerialPort &port, const StopFlag &stopReceive, ListView &list,
                                DownloadStatusView &status, QObject *parent)
-    : QObject(parent), m_port(port), m_stop(stopReceive), m_list(list), m_status(status)
+    : PortListener(port, stopReceive, parent), m_list(list), m_status(status)
 {
     m_silence.setSingleShot(true);
     m_silence.setTimerType(Qt::PreciseTimer);
@@ -31,36 +31,33 @@ QByteArray MemoryDownload::listBytes(QByteArrayView received)
 
 bool MemoryDownload::start()
 {
-    if (m_running || m_stop.isRaised())
+    if (isRunning() || m_stop.isRaised() || !m_port.sendBytes(CommandFrame::command(CommandFrame::Op::Download)))
         return false;
-    if (!m_port.sendBytes(CommandFrame::command(CommandFrame::Op::Download)))
-        return false;
-    m_running = true;
+    listen();
     m_received = 0;
     m_status.showDownloading(true);
-    connect(&m_port, &SerialPort::readyRead, this, &MemoryDownload::takeWaiting);
-    connect(&m_port, &SerialPort::linkFailed, this, [this] { finish(End::LinkLost); });
-    connect(&m_stop, &StopFlag::raised, this, [this] { finish(End::Stopped); });
     m_silence.start();
     // Whatever already waits counts as the start of the stream, as it would for a loop reading the buffer.
     QMetaObject::invokeMethod(this, &MemoryDownload::takeWaiting, Qt::QueuedConnection);
     return true;
 }
 
-void MemoryDownload::takeWaiting()
+void MemoryDownload::received(const QByteArray &bytes)
 {
-    if (!m_running)
-        return;
-    if (m_stop.isRaised()) {
-        finish(End::Stopped);
-        return;
-    }
-    m_port.setReadLength(0);
-    const QByteArray bytes = m_port.takeInput();
-    if (bytes.isEmpty())
-        return;
     m_silence.start();
     take(bytes);
+}
+
+void MemoryDownload::linkLost()
+{
+    // Bytes that came before the link went are part of the download.
+    take(takeAll());
+    finish(End::LinkLost);
+}
+
+void MemoryDownload::stopped()
+{
+    finish(End::Stopped);
 }
 
 void MemoryDownload::take(const QByteArray &bytes)
@@ -74,17 +71,9 @@ void MemoryDownload::take(const QByteArray &bytes)
 
 void MemoryDownload::finish(End end)
 {
-    if (!m_running)
+    if (!stopListening())
         return;
     m_silence.stop();
-    disconnect(&m_port, nullptr, this, nullptr);
-    disconnect(&m_stop, nullptr, this, nullptr);
-    if (end == End::LinkLost) {
-        // Bytes that came before the link went are part of the download.
-        m_port.setReadLength(0);
-        take(m_port.takeInput());
-    }
-    m_running = false;
     m_status.showDownloading(false);
     if (end != End::LinkLost)
         FlushInput(m_port);

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "portlistener.h"
+
 #include <QByteArray>
-#include <QObject>
 #include <QTimer>
 
 class ListView;
-class SerialPort;
-class StopFlag;
 
 // What the memory download window shows besides its list.
 class DownloadStatusView
@@ -20,7 +19,7 @@ public:
 // The memory download window's download: the download frame, then the record stream until 2 s pass without a
 // byte (the scanner sends no end marker and no count). Each CR becomes CR LF, NULs are dropped, all other bytes
 // stay as they came. The list is replaced only when something arrived.
-class MemoryDownload : public QObject
+class MemoryDownload : public PortListener
 {
     Q_OBJECT
 public:
@@ -33,7 +32,6 @@ public:
 
     // Writes BA 05 16 and starts receiving; false (nothing started) when the frame could not be written.
     bool start();
-    bool isRunning() const { return m_running; }
 
     // The stream as the list shows it: CR becomes CR LF, NUL is dropped.
     static QByteArray listBytes(QByteArrayView received);
@@ -42,15 +40,14 @@ Q_SIGNALS:
     void finished(MemoryDownload::End end);
 
 private:
-    void takeWaiting();
+    void received(const QByteArray &bytes) override;
+    void linkLost() override;
+    void stopped() override;
     void take(const QByteArray &bytes);
     void finish(End end);
 
-    SerialPort &m_port;
-    const StopFlag &m_stop;
     ListView &m_list;
     DownloadStatusView &m_status;
     QTimer m_silence;
-    bool m_running = false;
     qint64 m_received = 0; // bytes prepared for the list in this download
 };
