@@ -29,6 +29,19 @@ void CommandRunner::run(const ManagerCommand &command)
     if (stop->isRaised())
         return;
     SerialPort &port = m_session.port();
+    // A scanner that switches off may drop the link before the pause is over; that is no loss to report.
+    struct LinkEndExpectation
+    {
+        ManagerSession &session;
+        bool expected;
+        ~LinkEndExpectation()
+        {
+            if (expected)
+                session.expectLinkEnd(false);
+        }
+    } expectation{m_session, command.disconnectAfter};
+    if (command.disconnectAfter)
+        m_session.expectLinkEnd(true);
     if (command.flushFirst)
         FlushInput(port);
     for (const CommandStep &step : command.steps) {

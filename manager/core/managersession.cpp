@@ -79,6 +79,7 @@ ConnectResult ManagerSession::connectPort(int portNumber, const QString &typedPo
     }
     m_connected = true;
     m_portNumber = portNumber;
+    m_linkEndExpected = false;
     m_connectionStop = std::make_shared<StopFlag>();
     m_view.showConnected(true);
     return {true, {}};
@@ -112,6 +113,8 @@ void ManagerSession::onLinkFailed()
     // so the port's buffer is left alone here.
     endConnection();
     m_view.showConnected(false);
+    if (m_linkEndExpected)
+        return;
     // Later, not from inside the read that noticed the loss: a modal box here would run the event loop in the
     // middle of it, before the waits and receive loops had their say.
     const int number = m_portNumber;

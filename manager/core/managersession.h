@@ -32,6 +32,8 @@ public:
     void disconnectPort();
     // The program ends: every wait stops, the port closes.
     void endSession();
+    // While the scanner is being switched off, its link going away is what was asked for: no message then.
+    void expectLinkEnd(bool expected) { m_linkEndExpected = expected; }
 
     bool isConnected() const { return m_connected; }
     int portNumber() const { return m_portNumber; }
@@ -54,6 +56,7 @@ private:
     SerialPort m_port;
     bool m_connected = false;
     int m_portNumber = 0;
+    bool m_linkEndExpected = false;
     std::shared_ptr<StopFlag> m_connectionStop;
     std::unique_ptr<StopFlag> m_stopReceive;
 };

@@ -123,6 +123,8 @@ void TestManagerCommands::commandRows()
     QVERIFY(rig.connectTo());
     MessageBox::answerForTests(answers);
     rig.click(caption);
+    // A message posted for later (a lost link) would show now.
+    QCoreApplication::processEvents();
     QCOMPARE(ManagerRig::messageTexts(MessageBox::shownForTests()), messages.join(QLatin1Char('\n')));
     QCOMPARE(rig.isGreen(), stillConnected);
     QCOMPARE(rig.button(QStringLiteral("Connect"))->isEnabled(), !stillConnected);
