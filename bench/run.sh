@@ -26,6 +26,7 @@ else
 fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j2 --target Dravon scanner-sim formatter_bench append_bench wait_bench manager_bench
+cmake --build "$build" -j2 --target Dravon scanner-sim formatter_bench append_bench wait_bench chart_bench \
+    Kestrum wizard_bench TK4-MX manager_bench
 
 PYTHONDONTWRITEBYTECODE=1 exec python3 bench/run_benchmarks.py --bin "$build/bin" "$@"

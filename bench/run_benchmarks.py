@@ -21,6 +21,7 @@ sys.dont_write_bytecode = True  # no caches in the source folder
 import benchlib  # noqa: E402
 import idle_bench  # noqa: E402
 import ingest_bench  # noqa: E402
+import wizard_start_bench  # noqa: E402
 
 FORMATTER_LINE = re.compile(r"^(.*?)\s+\d+ records in [0-9.]+ s: (\d+) records/s", re.M)
 KEY_VALUES = re.compile(r"(\w+)=(\S+)")
@@ -64,6 +65,50 @@ def waits(binaries, ms):
         fields = line.split()
         rows[fields[1]] = dict(KEY_VALUES.findall(line))
     return rows
+
+
+def wizard(binaries):
+    """Save on the disk and in RAM (the difference is the disk's sync), the preview and a change in the window."""
+    work = benchlib.new_temp_dir("wizard-")
+    folders = [work] + (["/dev/shm"] if os.path.isdir("/dev/shm") else [])
+    try:
+        out = subprocess.run([os.path.join(binaries, "wizard_bench"), *folders], check=True, capture_output=True,
+                             text=True).stdout
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    log(out.rstrip())
+    rows = {}
+    for line in out.splitlines():
+        fields = line.split()
+        if fields[1] == "save":
+            label = "save on disk" if fields[2] == f"in={work}" else "save in RAM"
+        elif fields[1] == "change":
+            label = f"change {fields[2]}"
+        else:
+            label = fields[1]
+        rows[label] = dict(KEY_VALUES.findall(line))
+    return rows
+
+
+def charts(binaries):
+    """Chart drawing times, and the peak memory of a program with the chart windows open (offscreen)."""
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    program = os.path.join(binaries, "chart_bench")
+    out = subprocess.run([program], env=env, check=True, capture_output=True, text=True).stdout
+    out += subprocess.run([program, "--window"], env=env, check=True, capture_output=True, text=True).stdout
+    log(out.rstrip())
+    drawn = {}
+    peak = None
+    for line in out.splitlines():
+        fields = line.split()
+        values = dict(KEY_VALUES.findall(line))
+        if fields[0] == "chart":
+            drawn[fields[1]] = values
+        elif "peak_rss_mib" in values:
+            peak = float(values["peak_rss_mib"])
+    if not drawn or peak is None:
+        raise benchlib.BenchError("chart_bench printed no figures")
+    return drawn, peak
 
 
 def manager(binaries, records, live_lines, idle_seconds):
@@ -116,6 +161,11 @@ def main():
     ingest = ingest_bench.run(binaries, args.ingest_runs, args.records, log=log)
     log("\n== waits ==")
     wait_rows = waits(binaries, args.wait_ms)
+    log("\n== wizard ==")
+    wizard_rows = wizard(binaries)
+    wizard_start = wizard_start_bench.run(binaries, log=log)
+    log("\n== charts ==")
+    chart_rows, chart_peak = charts(binaries)
     log("\n== idle ==")
     idle = idle_bench.run(binaries, args.idle_seconds, log=log)
     log("\n== manager ==")
@@ -147,8 +197,26 @@ def main():
     for label, row in wait_rows.items():
         rows.append((f"{label} {args.wait_ms / 1000:g} s", f"{float(row['cpu_s']):.4f} s CPU "
                      f"(wall {row['wall_s']} s)", "< 0.1 s CPU per 10 s"))
+    for name, row in chart_rows.items():
+        rows.append((f"chart {name}, encode + screen paint / PDF page",
+                     f"{float(row['encode_ms']) + float(row['screen_paint_ms']):.2f} ms / {row['pdf_page_ms']} ms", ""))
+    rows.append(("chart windows open (offscreen), peak RSS", f"{chart_peak:.1f} MiB", "< 60 MB"))
     rows.append((f"Dravon idle {args.idle_seconds:g} s, no scanner", f"{idle['cpu_s']:.2f} s CPU "
                  f"({idle['steady_cpu_s']:.2f} s after start-up; Xvfb {idle['xvfb_cpu_s']:.2f} s)", "< 0.5 s CPU"))
+
+    rows.append(("Kestrum start to window shown (Xvfb, 10 runs)",
+                 f"{wizard_start['median_s'] * 1000:.0f} ms median", "< 0.3 s"))
+    rows.append(("Kestrum with the Command Barcodes chart open (Xvfb), peak RSS",
+                 f"{wizard_start['chart_peak_mib']:.1f} MiB", "< 60 MB"))
+    for label in ("save on disk", "save in RAM"):
+        if label in wizard_rows:
+            rows.append((f"Kestrum {label}, four copies", f"{float(wizard_rows[label]['ms_median']):.2f} ms median",
+                         "< 20 ms apart from sync"))
+    rows.append(("Kestrum preview line per change", f"{float(wizard_rows['preview']['us_median']):.1f} us median",
+                 "< 1 ms"))
+    for label in ("change list", "change box"):
+        rows.append((f"Kestrum window, {label} (rule + preview)",
+                     f"{float(wizard_rows[label]['us_median']):.1f} us median", ""))
 
     memory, live, still = mgr["memory"], mgr["live"], mgr["idle"]
     rows.append((f"TK4-MX memory download, {memory['records']} records",

@@ -180,18 +180,24 @@ bool readConfigFile(const QString &path, DownloadConfig &config)
     return file.open(QIODevice::ReadOnly) && readConfigFields(file, config);
 }
 
-bool writeConfigFile(const QString &path, const DownloadConfig &config)
+bool writeConfigFile(const QString &path, const DownloadConfig &config, QString *error)
 {
     // Written aside and renamed into place, so that a crash never leaves half a configuration behind.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const auto failed = [&] {
+        if (error)
+            *error = file.errorString();
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed();
     const QByteArray bytes = configBytes(config);
     if (file.write(bytes) != bytes.size()) {
+        const bool reported = failed();
         file.cancelWriting();
-        return false;
+        return reported;
     }
-    return file.commit();
+    return file.commit() || failed();
 }
 
 void saveConfig(const DownloadConfig &config, const QStringList &locations)

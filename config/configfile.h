@@ -11,8 +11,9 @@ class QIODevice;
 bool readConfigFile(const QString &path, DownloadConfig &config);
 // The same reader on any byte source (used by the fuzzer and tests).
 bool readConfigFields(QIODevice &in, DownloadConfig &config);
-// writecfg: creates or replaces the file, exact bytes. Returns false when it could not (callers stay silent).
-bool writeConfigFile(const QString &path, const DownloadConfig &config);
+// writecfg: creates or replaces the file, exact bytes. Returns false when it could not (callers stay silent);
+// error, when given, then says why.
+bool writeConfigFile(const QString &path, const DownloadConfig &config, QString *error = nullptr);
 // savecfg: writecfg at every location in order, whatever happened at the previous one.
 void saveConfig(const DownloadConfig &config, const QStringList &locations);
 

@@ -4,7 +4,7 @@
 # Usage: bash scripts/install-deps.sh [--bench]
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev)
+packages=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev libzxing-dev)
 for arg in "$@"; do
     case "$arg" in
         --bench) packages+=(xvfb xauth time) ;;

@@ -12,9 +12,10 @@ banner() {
 banner "Checking build dependencies"
 bash scripts/install-deps.sh
 
-banner "Building build/"
+banner "Building Dravon and scanner-sim in build/"
+# Only what the demo runs: the other programs and the tests are built by run-tests.sh.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc 2>/dev/null || echo 2)"
+cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target Dravon scanner-sim
 
 demo=$(mktemp -d)
 sim_pid=

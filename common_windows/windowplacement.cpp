@@ -1,0 +1,26 @@
+#include "windowplacement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+void centreOnOpener(QWidget *window, const QWidget *opener)
+{
+    const QWidget *openerWindow = opener ? opener->window() : nullptr;
+    QScreen *screen = openerWindow ? openerWindow->screen() : window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    const QRect over = openerWindow && openerWindow->isVisible() ? openerWindow->frameGeometry() : available;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(over.center());
+    if (!available.isEmpty()) {
+        frame.moveLeft(std::clamp(frame.left(), available.left(),
+                                  std::max(available.left(), available.right() + 1 - frame.width())));
+        frame.moveTop(std::clamp(frame.top(), available.top(),
+                                 std::max(available.top(), available.bottom() + 1 - frame.height())));
+    }
+    window->move(frame.topLeft());
+}

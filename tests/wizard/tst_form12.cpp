@@ -1,0 +1,399 @@
+#include "configfile.h"
+#include "form12.h"
+#include "formcontrols.h"
+#include "formsave.h"
+#include "kestrummessages.h"
+#include "modalprobe.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+// The wizard window's flows: opening, Save with its checks and messages, Reset Default, Exit, the preview.
+// Each test runs in a fresh working directory with its own list of locations.
+namespace {
+
+using Tweaks = QList<std::pair<QByteArray DownloadConfig::*, QByteArray>>;
+namespace Text = KestrumMessages;
+
+DownloadConfig defaultsWith(const Tweaks &tweaks)
+{
+    DownloadConfig config = DownloadConfig::wizardDefaults();
+    for (const auto &[field, value] : tweaks)
+        config.*field = value;
+    return config;
+}
+
+// The file as the wizard writes it after a reset: fixed here, not made by the writer under test.
+const QByteArray DefaultsFile = "\"OUTPUT.TXT\"\r\n"
+                                "\"0\",\"\"\r\n"
+                                "\"NONE\",\"124\",\"124\",\"124\",\"124\"\r\n"
+                                "\"0\",\"\"\r\n"
+                                "1,\"<EOT>\"\r\n"
+                                "\"Com-1\",\"9600\"\r\n"
+                                "\"0\"\r\n"
+                                "\"1\"\r\n"
+                                "\"0\"\r\n"
+                                "\"0\"\r\n"
+                                "\"VARIABLE\",\"NONE\",\"VARIABLE\",\"NONE\"\r\n"
+                                "\"N\",\"N\"\r\n"
+                                "\"0\"\r\n"
+                                "\"0\"\r\n";
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A working directory holding at most kovwiz.cfg, and the wizard's window opened in it.
+class WizardRun
+{
+public:
+    explicit WizardRun(std::optional<DownloadConfig> file, QList<MessageBox::Answer> answers = {},
+                       std::optional<DownloadConfig> userFile = {})
+    {
+        m_previousDir = QDir::currentPath();
+        QDir::setCurrent(m_work.path());
+        QDir(m_other.path()).mkpath(QStringLiteral("user"));
+        if (file)
+            writeConfigFile(workingCopy(), *file);
+        if (userFile)
+            writeConfigFile(userCopy(), *userFile);
+        m_before = contents(workingCopy());
+        MessageBox::answerForTests(std::move(answers));
+        window = std::make_unique<Form12>(QStringList{QStringLiteral("kovwiz.cfg"), userCopy()});
+        window->openForm();
+    }
+    ~WizardRun()
+    {
+        window.reset();
+        QDir::setCurrent(m_previousDir);
+    }
+
+    QString workingCopy() const { return m_work.filePath(QStringLiteral("kovwiz.cfg")); }
+    QString userCopy() const { return m_other.filePath(QStringLiteral("user/kovwiz.cfg")); }
+    bool workingCopyUnchanged() const { return contents(workingCopy()) == m_before; }
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const MessageBox::Shown &shown : MessageBox::shownForTests()) {
+            if (shown.title != KestrumMessages::Title)
+                texts << QStringLiteral("wrong title: ") + shown.title;
+            texts << shown.text;
+        }
+        return texts;
+    }
+    // Nothing but kovwiz.cfg may ever appear in the working directory: no trial file, no temporary copy.
+    QStringList strayFiles() const
+    {
+        QStringList names = QDir(m_work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        names.removeAll(QStringLiteral("kovwiz.cfg"));
+        return names;
+    }
+    QString preview() const { return window->findChild<QLabel *>(QStringLiteral("Preview"))->text(); }
+
+    std::unique_ptr<Form12> window;
+
+private:
+    QTemporaryDir m_work;
+    QTemporaryDir m_other;
+    QString m_previousDir;
+    QByteArray m_before;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Tweaks)
+Q_DECLARE_METATYPE(std::optional<DownloadConfig>)
+
+class TestForm12 : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void save_data();
+    void save();
+    void declinedSaveChangesNothing();
+    void resetThenSaveWritesTheDefaults();
+    void missingOrCorruptedFileShowsTheDefaults_data();
+    void missingOrCorruptedFileShowsTheDefaults();
+    void unwritableWorkingCopyNeverClaimsSuccess();
+    void exitEndsWithoutSaving();
+    void previewFollowsEveryChange();
+    void topButtonsOpenTheirWindowsModally_data();
+    void topButtonsOpenTheirWindowsModally();
+    void windowAsDesigned();
+};
+
+void TestForm12::save_data()
+{
+    QTest::addColumn<Tweaks>("file");     // kovwiz.cfg in the working directory: the defaults with these changes
+    QTest::addColumn<FormSteps>("steps"); // then these changes in the window
+    QTest::addColumn<QString>("message"); // after "Save parameters to file ?"
+    QTest::addColumn<Tweaks>("saved");    // the defaults with these changes; nothing saved on a refusal
+    QTest::addColumn<QString>("focus");   // the box that gets the focus on a refusal
+    using C = Control;
+    const QString saved = Text::Saved;
+    const QString none;
+
+    QTest::addRow("codes with leading zeros are saved as their number")
+        << Tweaks{{&DownloadConfig::RecordHeaderChar, "007"}} << FormSteps{} << saved
+        << Tweaks{{&DownloadConfig::RecordHeaderChar, "7"}} << none;
+    QTest::addRow("the splash window is saved off")
+        << Tweaks{{&DownloadConfig::SplashScreen, "1"}} << FormSteps{} << saved << Tweaks{} << none;
+    QTest::addRow("header character NONE from the file is refused")
+        << Tweaks{{&DownloadConfig::FileHeaderMode, "1"}, {&DownloadConfig::FileHeaderText, "NONE"}} << FormSteps{}
+        << Text::NoCharacter << Tweaks{} << QStringLiteral("Combo1");
+    QTest::addRow("terminator character NONE is refused")
+        << Tweaks{} << FormSteps{select(C::Option4), select(C::Combo7, 0)} << Text::NoCharacter << Tweaks{}
+        << QStringLiteral("Combo7");
+    QTest::addRow("filler NONE drops the whole fixed length")
+        << Tweaks{} << FormSteps{select(C::Check3), select(C::Combo14, 12), select(C::Combo9, 0)} << saved << Tweaks{}
+        << none;
+    QTest::addRow("length VARIABLE drops the quantity's fixed length")
+        << Tweaks{} << FormSteps{select(C::Check4), select(C::Combo13, 0)} << saved << Tweaks{} << none;
+    QTest::addRow("empty file name") << Tweaks{} << FormSteps{type(C::Text1, QString())} << Text::FileNameEmpty
+                                     << Tweaks{} << QStringLiteral("Text1");
+    QTest::addRow("file name in a missing folder")
+        << Tweaks{} << FormSteps{type(C::Text1, QStringLiteral("nowhere/OUT.TXT"))} << Text::InvalidFileName << Tweaks{}
+        << QStringLiteral("Text1");
+    QTest::addRow("the file name is checked before the header")
+        << Tweaks{} << FormSteps{type(C::Text1, QStringLiteral("nowhere/OUT.TXT")), select(C::Option2)}
+        << Text::InvalidFileName << Tweaks{} << QStringLiteral("Text1");
+    QTest::addRow("empty header string") << Tweaks{} << FormSteps{select(C::Option2)} << Text::StringEmpty << Tweaks{}
+                                         << QStringLiteral("Text2");
+    QTest::addRow("the header is checked before the terminator")
+        << Tweaks{} << FormSteps{select(C::Option3), select(C::Option2)} << Text::StringEmpty << Tweaks{}
+        << QStringLiteral("Text2");
+    QTest::addRow("empty terminator string")
+        << Tweaks{} << FormSteps{select(C::Option3)} << Text::StringEmpty << Tweaks{} << QStringLiteral("Text3");
+    QTest::addRow("a quote in the file name would shift every field")
+        << Tweaks{} << FormSteps{type(C::Text1, QStringLiteral("OUT\"1.TXT"))} << Text::QuoteInFileName << Tweaks{}
+        << QStringLiteral("Text1");
+    QTest::addRow("a quote in the header string would shift every field")
+        << Tweaks{} << FormSteps{select(C::Option2), type(C::Text2, QStringLiteral("a\",b"))} << Text::QuoteInString
+        << Tweaks{} << QStringLiteral("Text2");
+    QTest::addRow("a terminator character beyond one byte cannot be stored")
+        << Tweaks{} << FormSteps{select(C::Option3), type(C::Text3, QStringLiteral("END \u20AC"))}
+        << Text::notOneByte(QChar(0x20AC)) << Tweaks{} << QStringLiteral("Text3");
+    QTest::addRow("a Latin-1 string is saved as its single bytes")
+        << Tweaks{} << FormSteps{select(C::Option3), type(C::Text3, QStringLiteral("Fin, \u00E9t\u00E9"))} << saved
+        << Tweaks{{&DownloadConfig::FileTerminatorMode, "2"}, {&DownloadConfig::FileTerminatorText, "Fin, \xE9t\xE9"}}
+        << none;
+    QTest::addRow("a file name is saved as its bytes on disk")
+        << Tweaks{} << FormSteps{type(C::Text1, QStringLiteral("\u00DCbersicht.txt"))} << saved
+        << Tweaks{{&DownloadConfig::OutputFile, QFile::encodeName(QStringLiteral("\u00DCbersicht.txt"))}} << none;
+    QTest::addRow("use quantity and the alignments are saved")
+        << Tweaks{} << FormSteps{select(C::Check6), select(C::Check4), select(C::Option12), select(C::Option7)} << saved
+        << Tweaks{{&DownloadConfig::UseQuantity, "1"},    {&DownloadConfig::QuantityFixedLength, "1"},
+                  {&DownloadConfig::QuantityLength, "1"}, {&DownloadConfig::QuantityFiller, "48"},
+                  {&DownloadConfig::QuantityAlign, "R"},  {&DownloadConfig::ExistingFileAction, "1"}}
+        << none;
+}
+
+void TestForm12::save()
+{
+    QFETCH(Tweaks, file);
+    QFETCH(FormSteps, steps);
+    QFETCH(QString, message);
+    QFETCH(Tweaks, saved);
+    QFETCH(QString, focus);
+
+    WizardRun run(defaultsWith(file));
+    for (const FormStep &step : steps)
+        FormControls::apply(*run.window, step);
+    FormControls::click(*run.window, "Command2");
+
+    QCOMPARE(run.messages(), (QStringList{Text::SaveQuestion, message}));
+    QCOMPARE(run.strayFiles(), QStringList());
+    if (!focus.isEmpty()) {
+        QVERIFY(run.workingCopyUnchanged());
+        QVERIFY(!QFile::exists(run.userCopy()));
+        QVERIFY(run.window->focusWidget());
+        QCOMPARE(run.window->focusWidget()->objectName(), focus);
+        return;
+    }
+    DownloadConfig written;
+    QVERIFY(readConfigFile(run.workingCopy(), written));
+    QCOMPARE(written, defaultsWith(saved));
+    QCOMPARE(contents(run.userCopy()), contents(run.workingCopy()));
+    // What Save cleared stays cleared in the window.
+    QCOMPARE(assembleRecord(FormControls::read(*run.window)), written);
+}
+
+void TestForm12::declinedSaveChangesNothing()
+{
+    WizardRun run(DownloadConfig::wizardDefaults(), {MessageBox::Answer::No});
+    FormControls::apply(*run.window, select(Control::Check3));
+    FormControls::apply(*run.window, select(Control::Combo14, 0));
+    const WizardForm before = FormControls::read(*run.window);
+    FormControls::click(*run.window, "Command2");
+    QCOMPARE(run.messages(), QStringList{Text::SaveQuestion});
+    QVERIFY(run.workingCopyUnchanged());
+    QVERIFY(!QFile::exists(run.userCopy()));
+    // Not even the fixed-length clearing, which comes after the question.
+    QVERIFY(FormControls::read(*run.window) == before);
+}
+
+void TestForm12::resetThenSaveWritesTheDefaults()
+{
+    WizardRun run(defaultsWith({{&DownloadConfig::OutputFile, "OTHER.POL"},
+                                {&DownloadConfig::FileTerminatorMode, "2"},
+                                {&DownloadConfig::FileTerminatorText, "END"},
+                                {&DownloadConfig::RecordTerminator2Char, "13"},
+                                {&DownloadConfig::ExistingFileAction, "2"},
+                                {&DownloadConfig::ClearMemoryOnExit, "0"},
+                                {&DownloadConfig::BarcodeFixedLength, "1"},
+                                {&DownloadConfig::BarcodeLength, "20"},
+                                {&DownloadConfig::BarcodeFiller, "32"},
+                                {&DownloadConfig::BarcodeAlign, "R"},
+                                {&DownloadConfig::EndMessageEnabled, "0"},
+                                {&DownloadConfig::ComPort, "Com-9"}}));
+    FormControls::click(*run.window, "Command1");
+    QVERIFY2(run.workingCopyUnchanged(), "Reset alone writes nothing");
+    FormControls::click(*run.window, "Command2");
+    QCOMPARE(run.messages(), (QStringList{Text::ResetQuestion, Text::SaveQuestion, Text::Saved}));
+    QCOMPARE(contents(run.workingCopy()), DefaultsFile);
+    QCOMPARE(contents(run.userCopy()), DefaultsFile);
+}
+
+void TestForm12::missingOrCorruptedFileShowsTheDefaults_data()
+{
+    QTest::addColumn<std::optional<DownloadConfig>>("file");
+    QTest::addRow("no file, although another location holds one") << std::optional<DownloadConfig>();
+    QTest::addRow("code beyond 255") << std::optional(defaultsWith({{&DownloadConfig::RecordTerminatorChar, "300"}}));
+    QTest::addRow("port not a number") << std::optional(defaultsWith({{&DownloadConfig::ComPort, "Com-x"}}));
+    QTest::addRow("length beyond 48") << std::optional(
+        defaultsWith({{&DownloadConfig::QuantityFixedLength, "1"}, {&DownloadConfig::QuantityLength, "64"}}));
+}
+
+void TestForm12::missingOrCorruptedFileShowsTheDefaults()
+{
+    QFETCH(std::optional<DownloadConfig>, file);
+    // The wizard reads back only its working directory's copy, whatever the other locations hold.
+    WizardRun run(file, {}, defaultsWith({{&DownloadConfig::ComPort, "Com-5"}}));
+    QCOMPARE(run.messages(), QStringList{Text::LoadFailed});
+    QCOMPARE(assembleRecord(FormControls::read(*run.window)), DownloadConfig::wizardDefaults());
+    QVERIFY(run.workingCopyUnchanged());
+}
+
+void TestForm12::unwritableWorkingCopyNeverClaimsSuccess()
+{
+    WizardRun run(std::nullopt);
+    // A folder in the way stops even the superuser from replacing the working directory's copy.
+    QVERIFY(QDir().mkdir(run.workingCopy()));
+    FormControls::click(*run.window, "Command2");
+    const QList<MessageBox::Shown> shown = MessageBox::shownForTests();
+    QCOMPARE(run.messages(), (QStringList{Text::LoadFailed, Text::SaveQuestion, Text::WorkingCopyNotWritten}));
+    QVERIFY2(shown.last().informative.startsWith(run.workingCopy() + QStringLiteral(": ")),
+             qPrintable(shown.last().informative));
+    // The other locations are still written.
+    DownloadConfig written;
+    QVERIFY(readConfigFile(run.userCopy(), written));
+    QCOMPARE(written, DownloadConfig::wizardDefaults());
+}
+
+void TestForm12::exitEndsWithoutSaving()
+{
+    WizardRun run(DownloadConfig::wizardDefaults());
+    run.window->show();
+    FormControls::apply(*run.window, select(Control::Check6));
+    FormControls::click(*run.window, "Command3");
+    QVERIFY(!run.window->isVisible());
+    QVERIFY(run.messages().isEmpty());
+    QVERIFY(run.workingCopyUnchanged());
+    QVERIFY(!QFile::exists(run.userCopy()));
+}
+
+void TestForm12::previewFollowsEveryChange()
+{
+    WizardRun run(DownloadConfig::wizardDefaults());
+    const QString prefix = QStringLiteral("Sample line:  ");
+    QCOMPARE(run.preview(), prefix + QStringLiteral("8001234567890|3|010224|093015|"));
+    FormControls::apply(*run.window, select(Control::Combo2, 2 + 1));
+    QCOMPARE(run.preview(), prefix + QStringLiteral("<STX>8001234567890|3|010224|093015|"));
+    FormControls::apply(*run.window, select(Control::Check6));
+    QCOMPARE(run.preview(), prefix + QStringLiteral("<STX>8001234567890|12|"));
+    FormControls::apply(*run.window, select(Control::Check4));
+    FormControls::apply(*run.window, select(Control::Combo13, 4));
+    FormControls::apply(*run.window, select(Control::Combo12, 0 + 1));
+    QCOMPARE(run.preview(), prefix + QStringLiteral("<STX>8001234567890|<NUL><NUL>12|"));
+    // As Save would write it: no filler, no fixed length.
+    FormControls::apply(*run.window, select(Control::Combo12, 0));
+    QCOMPARE(run.preview(), prefix + QStringLiteral("<STX>8001234567890|12|"));
+}
+
+void TestForm12::topButtonsOpenTheirWindowsModally_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("window");
+    QTest::addRow("Command Barcodes") << QStringLiteral("Command4") << QStringLiteral("SOUNDc");
+    QTest::addRow("Quantity Barcodes") << QStringLiteral("Command5") << QStringLiteral("SOUNDf");
+    QTest::addRow("About") << QStringLiteral("Command6") << QStringLiteral("cards");
+}
+
+void TestForm12::topButtonsOpenTheirWindowsModally()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, window);
+    WizardRun run(DownloadConfig::wizardDefaults());
+    run.window->show();
+    const OpenedWindow opened = openAndQuit([&] { FormControls::click(*run.window, qPrintable(button)); });
+    QCOMPARE(opened.name, window);
+    QVERIFY(opened.modalTopLevel);
+    QVERIFY(run.messages().isEmpty());
+}
+
+void TestForm12::windowAsDesigned()
+{
+    WizardRun run(DownloadConfig::wizardDefaults());
+    Form12 &window = *run.window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("ZORVALINEX SPP  output file wizard (V. 3.0)"));
+    // 7590 twips wide; 9810 high and the preview row under it.
+    QCOMPARE(window.width(), 506);
+    QVERIFY(window.height() > 654 && window.height() <= 680);
+
+    const QList<std::pair<const char *, QString>> frames = {{"Frame1", QStringLiteral("File name")},
+                                                            {"Frame2", QStringLiteral("File header")},
+                                                            {"Frame3", QStringLiteral("Field separators (ASCII)")},
+                                                            {"Frame6", QStringLiteral("Fixed Length (Fill / Cut)")},
+                                                            {"Frame7", QString()},
+                                                            {"Frame8", QString()},
+                                                            {"Frame4", QStringLiteral("File terminator")},
+                                                            {"Frame5", QStringLiteral("Hardware")}};
+    for (const auto &[name, title] : frames) {
+        auto *frame = window.findChild<QGroupBox *>(QLatin1String(name));
+        QVERIFY2(frame, name);
+        QCOMPARE(frame->title(), title);
+    }
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("Otput File name:"));
+    QCOMPARE(window.findChild<QAbstractButton *>(QStringLiteral("Option4"))->text(),
+             QStringLiteral("Characher (ASCII)"));
+
+    const QList<std::pair<Control, int>> counts = {{Control::Combo1, 257}, {Control::Combo12, 257},
+                                                   {Control::Combo11, 4},  {Control::Combo8, 255},
+                                                   {Control::Combo10, 4},  {Control::Combo14, 49}};
+    for (const auto &[list, count] : counts) {
+        auto *combo = window.findChild<QComboBox *>(controlName(list));
+        QCOMPARE(combo->count(), count);
+        QVERIFY(!combo->isEditable());
+        QVERIFY(combo->accessibleName().isEmpty());
+    }
+    window.show();
+    for (const char *name : {"Check5", "Combo5", "Combo6", "Label5", "Label6"})
+        QVERIFY2(!window.findChild<QWidget *>(QLatin1String(name))->isVisible(), name);
+    QVERIFY(window.findChild<QWidget *>(QStringLiteral("Combo4"))->isVisible());
+}
+
+QTEST_MAIN(TestForm12)
+#include "tst_form12.moc"
