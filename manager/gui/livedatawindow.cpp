@@ -20,7 +20,7 @@ LiveDataWindow::LiveDataWindow(ManagerSession &session, QWidget *parent)
 
 void LiveDataWindow::showEvent(QShowEvent *event)
 {
-    ReceivingWindow::showEvent(event);
+    QDialog::showEvent(event);
     if (!m_receiver.isRunning() && !m_startTimer->isActive() && !m_stopReceive.isRaised())
         m_startTimer->start();
 }

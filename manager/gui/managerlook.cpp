@@ -1,7 +1,6 @@
 #include "managerlook.h"
 
 #include <QPushButton>
-#include <QRect>
 #include <QWidget>
 
 namespace ManagerLook {
@@ -21,13 +20,6 @@ QPushButton *button(QWidget *parent, const char *objectName, const QString &capt
     // Enter in a list or the port box must not press a button by itself.
     b->setAutoDefault(false);
     return b;
-}
-
-void centreOn(QWidget *window, const QRect &area)
-{
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(area.center());
-    window->move(frame.topLeft());
 }
 
 } // namespace ManagerLook

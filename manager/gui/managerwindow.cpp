@@ -1,5 +1,7 @@
 #include "managerwindow.h"
 
+#include "aboutwindow.h"
+#include "chartwindow.h"
 #include "livedatawindow.h"
 #include "logo.h"
 #include "managercommands.h"
@@ -8,6 +10,7 @@
 #include "memorywindow.h"
 #include "messagebox.h"
 #include "portcombobox.h"
+#include "windowplacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,7 +18,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -133,6 +135,8 @@ void ManagerWindow::buildWindow()
     connect(m_buttons.value(QStringLiteral("Command2")), &QPushButton::clicked, this,
             [this] { m_session.disconnectPort(); });
     connect(quitButton, &QPushButton::clicked, this, &ManagerWindow::quit);
+    connect(barcodes, &QPushButton::clicked, this, [this] { showChartWindow(Chart::ManagerCommands, this); });
+    connect(about, &QPushButton::clicked, this, [this] { showAboutWindow(this); });
     connect(m_buttons.value(QStringLiteral("Command19")), &QPushButton::clicked, this,
             &ManagerWindow::openReceivingWindow<LiveDataWindow>);
     connect(m_buttons.value(QStringLiteral("Command17")), &QPushButton::clicked, this,
@@ -156,8 +160,7 @@ QPushButton *ManagerWindow::addCommandButton(QWidget *parent, const char *object
 
 void ManagerWindow::centreOnScreen()
 {
-    if (const QScreen *s = screen())
-        ManagerLook::centreOn(this, s->availableGeometry());
+    centreOnOpener(this, nullptr);
 }
 
 void ManagerWindow::connectPort()
@@ -189,6 +192,7 @@ template <typename Window> void ManagerWindow::openReceivingWindow()
     FlushInput(m_session.port());
     {
         Window window(m_session, this);
+        centreOnOpener(&window, this);
         window.exec();
     }
     FlushInput(m_session.port());

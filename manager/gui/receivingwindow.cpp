@@ -80,15 +80,6 @@ void ReceivingWindow::reject()
     QDialog::reject();
 }
 
-void ReceivingWindow::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_placed && parentWidget()) {
-        m_placed = true;
-        ManagerLook::centreOn(this, parentWidget()->window()->frameGeometry());
-    }
-}
-
 void ReceivingWindow::inform(const QString &text, const QString &detail)
 {
     MessageBox::information(this, ManagerMessages::Title, text, detail);

@@ -31,7 +31,6 @@ protected:
 
     // Quit, the close box and Esc.
     void reject() override;
-    void showEvent(QShowEvent *event) override;
 
     void inform(const QString &text, const QString &detail = {}) override;
     bool confirm(const QString &question) override;
@@ -41,7 +40,4 @@ protected:
     ByteListEdit *m_list;
     DataFile m_file;
     ListActions m_actions;
-
-private:
-    bool m_placed = false;
 };

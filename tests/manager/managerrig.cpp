@@ -84,6 +84,9 @@ bool ManagerRig::inModalWindow(const QString &caption, const std::function<void(
         steps(*dialog);
         if (dialog->isVisible())
             dialog->close();
+        // A window that refuses to close that way (About) must still not hang the test.
+        if (dialog->isVisible())
+            dialog->done(QDialog::Rejected);
     });
     click(caption);
     return opened;

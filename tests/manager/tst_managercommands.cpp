@@ -1,5 +1,7 @@
 #include "managerrig.h"
+#include "managerwindow.h"
 
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -44,6 +46,8 @@ private Q_SLOTS:
     void commandRows();
     void busyButtonDuringTheWait_data();
     void busyButtonDuringTheWait();
+    void informationWindows_data();
+    void informationWindows();
 };
 
 void TestManagerCommands::commandRows_data()
@@ -170,6 +174,35 @@ void TestManagerCommands::busyButtonDuringTheWait()
     QVERIFY(sawGreyed);
     QVERIFY(!otherEverGreyed);
     QVERIFY(greyedButton->isEnabled());
+}
+
+void TestManagerCommands::informationWindows_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("title");
+    QTest::addRow("command barcodes opens the manager's chart")
+        << u"Command barcodes"_s << u"SOUND"_s << u"Command Barcodes"_s;
+    QTest::addRow("about opens the About window") << u"About"_s << u"cards"_s << u"About"_s;
+}
+
+void TestManagerCommands::informationWindows()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, window);
+    QFETCH(QString, title);
+    // No connection needed.
+    ManagerRig rig;
+    QVERIFY(rig.inModalWindow(caption, [&](QDialog &opened) {
+        QCOMPARE(opened.objectName(), window);
+        QCOMPARE(opened.windowTitle(), title);
+        QVERIFY(opened.isModal());
+        QCOMPARE(opened.parentWidget(), static_cast<QWidget *>(&rig.window()));
+        ManagerRig::buttonIn(opened, u"Quit"_s)->click();
+        QVERIFY(!opened.isVisible());
+    }));
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(MessageBox::shownForTests().isEmpty());
 }
 
 QTEST_MAIN(TestManagerCommands)
