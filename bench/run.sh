@@ -3,6 +3,7 @@
 # Figures are printed, never judged: a slow result does not fail this script, a broken run does.
 #
 # Usage: bash bench/run.sh [--ingest-runs N] [--records N] [--idle-seconds S] [--wait-ms MS]
+#                          [--manager-records N] [--live-lines N]
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -26,6 +27,6 @@ fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j2 --target Dravon scanner-sim formatter_bench append_bench wait_bench chart_bench \
-    Kestrum wizard_bench
+    Kestrum wizard_bench TK4-MX manager_bench
 
 PYTHONDONTWRITEBYTECODE=1 exec python3 bench/run_benchmarks.py --bin "$build/bin" "$@"

@@ -6,6 +6,7 @@ only when a benchmark could not do its job (a program failed, records went missi
 mean nothing.
 
 Usage: run_benchmarks.py --bin BUILD/bin [--ingest-runs 3] [--idle-seconds 60] [--wait-ms 10000]
+                         [--manager-records 100000] [--live-lines 10000]
 """
 
 import argparse
@@ -110,6 +111,21 @@ def charts(binaries):
     return drawn, peak
 
 
+def manager(binaries, records, live_lines, idle_seconds):
+    """manager_bench on a private X server: the real windows, repainting included."""
+    work = benchlib.new_temp_dir("manager-")
+    try:
+        with benchlib.XServer() as x:
+            env = benchlib.dravon_environment(x.display, os.path.join(work, "ports"), work)
+            out = subprocess.run([os.path.join(binaries, "manager_bench"), "--records", str(records), "--live-lines",
+                                  str(live_lines), "--idle-seconds", str(int(idle_seconds))], cwd=work, env=env,
+                                 check=True, capture_output=True, text=True).stdout
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    log(out.rstrip())
+    return {line.split()[0]: dict(KEY_VALUES.findall(line)) for line in out.splitlines() if line.strip()}
+
+
 def table(rows):
     widths = [max(len(r[i]) for r in rows) for i in range(3)]
     lines = []
@@ -127,6 +143,8 @@ def main():
     parser.add_argument("--records", type=int, default=20000)
     parser.add_argument("--idle-seconds", type=float, default=60.0)
     parser.add_argument("--wait-ms", type=int, default=10000)
+    parser.add_argument("--manager-records", type=int, default=100000)
+    parser.add_argument("--live-lines", type=int, default=10000)
     args = parser.parse_args()
     binaries = os.path.abspath(args.bin)
 
@@ -150,6 +168,8 @@ def main():
     chart_rows, chart_peak = charts(binaries)
     log("\n== idle ==")
     idle = idle_bench.run(binaries, args.idle_seconds, log=log)
+    log("\n== manager ==")
+    mgr = manager(binaries, args.manager_records, args.live_lines, min(args.idle_seconds, 30))
 
     runs = ingest["runs"]
     rates = [r["rate"] for r in runs]
@@ -198,8 +218,22 @@ def main():
         rows.append((f"Kestrum window, {label} (rule + preview)",
                      f"{float(wizard_rows[label]['us_median']):.1f} us median", ""))
 
+    memory, live, still = mgr["memory"], mgr["live"], mgr["idle"]
+    rows.append((f"TK4-MX memory download, {memory['records']} records",
+                 f"listed {memory['listed']}, DATA.TXT exact {memory['data_txt_exact']}, shown "
+                 f"{memory['shown_after_silence_ms']} ms after the 2 s silence", "all; < 1000 ms"))
+    rows.append(("TK4-MX memory download, peak RSS / list repaints",
+                 f"{memory['peak_mib']} MiB / {memory['list_paints_during_transfer']} in the transfer", "< 100 MB"))
+    rows.append((f"TK4-MX live burst, {live['lines']} lines",
+                 f"in order {live['all_in_order']}, shown {live['shown_after_last_byte_ms']} ms after the last "
+                 f"byte, worst event wait {live['worst_event_wait_ms']} ms", "all; < 1000 ms; < 100 ms"))
+    rows.append((f"TK4-MX connected and idle {still['seconds']} s",
+                 f"{still['main_window_core_pct']}% of a core (live window open: "
+                 f"{still['live_window_core_pct']}%)", "< 1%"))
+
     log("\n" + table(rows))
-    return 0 if verified == len(runs) else 1
+    ok = memory["listed"] == "yes" and memory["data_txt_exact"] == "yes" and live["all_in_order"] == "yes"
+    return 0 if verified == len(runs) and ok else 1
 
 
 if __name__ == "__main__":

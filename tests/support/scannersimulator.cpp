@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QtDebug>
 
+#include <csignal>
+
 namespace {
 
 constexpr int ReadyTimeoutMs = 5000;
@@ -91,6 +93,12 @@ bool ScannerSimulator::waitForFrame(const QString &hex, int timeoutMs)
         QTest::qWait(10);
     }
     return true;
+}
+
+bool ScannerSimulator::startLiveLines()
+{
+    const qint64 pid = m_process.processId();
+    return pid > 0 && ::kill(pid_t(pid), SIGUSR1) == 0;
 }
 
 void ScannerSimulator::stop()

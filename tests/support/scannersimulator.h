@@ -25,6 +25,8 @@ public:
     bool waitForFrame(const QString &hex, int timeoutMs);
     // How often the frame was received so far.
     qsizetype frameCount(const QString &hex) const { return loggedFrames().count(hex); }
+    // With --live-on-signal: the live lines start now (SIGUSR1). False when the simulator is not running.
+    bool startLiveLines();
     // SIGTERM, then a kill if it does not end in time. Frames sent before the stop are in the log once it returns.
     void stop();
     bool isRunning() const;

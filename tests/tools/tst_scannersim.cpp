@@ -145,6 +145,7 @@ private Q_SLOTS:
     void linkClosed();
     void clientsComeAndGo();
     void liveLinesStartAtFirstFrame();
+    void liveBurstWaitsForItsSignal();
     void lateScannerIgnoresEarlyFrames();
     void delayedReply();
 
@@ -434,6 +435,21 @@ void TestScannerSim::liveLinesStartAtFirstFrame()
     QCOMPARE(client.readSilence(), QByteArray());
     QVERIFY(client.send(hexBytes("BA 05 10")));
     QCOMPARE(client.read(6, 3000, 300), QByteArrayLiteral("L1\rL2\r"));
+}
+
+void TestScannerSim::liveBurstWaitsForItsSignal()
+{
+    ScannerSimulator sim;
+    QVERIFY(sim.start({QStringLiteral("--live"), QStringLiteral("L1"), QStringLiteral("--live-generate"),
+                       QStringLiteral("2"), QStringLiteral("--live-burst"), QStringLiteral("--live-on-signal"),
+                       QStringLiteral("--live-interval"), QStringLiteral("0")}));
+    Client client(sim.devicePath());
+    QVERIFY(client.isOpen());
+    // A frame does not start them; only the signal does, and then all come at once.
+    QVERIFY(client.send(hexBytes("BA 05 10")));
+    QCOMPARE(client.readSilence(), QByteArray());
+    QVERIFY(sim.startLiveLines());
+    QCOMPARE(client.read(26), QByteArrayLiteral("L1\rLIVE000000\rLIVE000001\r"));
 }
 
 void TestScannerSim::lateScannerIgnoresEarlyFrames()

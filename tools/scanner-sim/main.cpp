@@ -10,13 +10,19 @@
 namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
+volatile std::sig_atomic_t liveRequested = 0;
 
 extern "C" void requestStop(int)
 {
     stopRequested = 1;
 }
 
-// The stop signals stay blocked except inside ppoll(), so none can slip in between the check and the wait.
+extern "C" void requestLive(int)
+{
+    liveRequested = 1;
+}
+
+// The stop and live signals stay blocked except inside ppoll(), so none can slip in between the check and the wait.
 bool installStopSignals(sigset_t &waitMask)
 {
     sigset_t stopSignals;
@@ -29,11 +35,17 @@ bool installStopSignals(sigset_t &waitMask)
         if (sigaction(signal, &action, nullptr) != 0)
             return false;
     }
+    struct sigaction live = {};
+    live.sa_handler = requestLive;
+    sigemptyset(&live.sa_mask);
+    sigaddset(&stopSignals, SIGUSR1);
+    if (sigaction(SIGUSR1, &live, nullptr) != 0)
+        return false;
     // A test harness that stops reading our stdout must not kill us before the link is removed.
     std::signal(SIGPIPE, SIG_IGN);
     if (sigprocmask(SIG_BLOCK, &stopSignals, &waitMask) != 0)
         return false;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGUSR1})
         sigdelset(&waitMask, signal);
     return true;
 }
@@ -64,5 +76,5 @@ int main(int argc, char *argv[])
     // Tests wait for this line: from here on the link can be opened.
     std::printf("ready %s\n", QFile::encodeName(scanner.linkPath()).constData());
     std::fflush(stdout);
-    return scanner.run(waitMask, stopRequested);
+    return scanner.run(waitMask, stopRequested, liveRequested);
 }

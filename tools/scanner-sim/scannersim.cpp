@@ -42,10 +42,15 @@ bool ScannerSim::open(QString &error)
     return m_link.open(m_options.dir, m_options.port, error);
 }
 
-int ScannerSim::run(const sigset_t &waitMask, const volatile std::sig_atomic_t &stopRequested)
+int ScannerSim::run(const sigset_t &waitMask, const volatile std::sig_atomic_t &stopRequested,
+                    const volatile std::sig_atomic_t &liveRequested)
 {
     while (!stopRequested) {
         qint64 now = m_clock.elapsed();
+        if (m_options.liveOnSignal && liveRequested && m_nextLiveMs < 0 && !m_options.liveLines.isEmpty()) {
+            log(QByteArrayLiteral("live lines started"));
+            m_nextLiveMs = now;
+        }
         if (m_closingSinceMs < 0) {
             writeOutput(now);
             queueLiveLines(now);
@@ -133,7 +138,7 @@ void ScannerSim::handle(const ReceivedItem &item, qint64 now)
         log(QByteArrayLiteral("ignored: not answering yet"));
         return;
     }
-    if (m_nextLiveMs < 0 && !m_options.liveLines.isEmpty())
+    if (m_nextLiveMs < 0 && !m_options.liveLines.isEmpty() && !m_options.liveOnSignal)
         m_nextLiveMs = now + m_options.liveIntervalMs;
 
     switch (item.kind) {
@@ -233,6 +238,14 @@ void ScannerSim::queueDownload(qint64 now)
 
 void ScannerSim::queueLiveLines(qint64 now)
 {
+    if (m_options.liveBurst && m_nextLiveMs >= 0 && now >= m_nextLiveMs && m_nextLive < m_options.liveLines.size()) {
+        // One piece, so the client finds the lines already waiting behind each other.
+        QByteArray burst;
+        for (; m_nextLive < m_options.liveLines.size(); ++m_nextLive)
+            burst.append(m_options.liveLines.at(m_nextLive) + ScannerBytes::CR);
+        m_queue.push_back({burst, now, false});
+        return;
+    }
     while (m_nextLiveMs >= 0 && now >= m_nextLiveMs && m_nextLive < m_options.liveLines.size()) {
         m_queue.push_back({m_options.liveLines.at(m_nextLive) + ScannerBytes::CR, now, false});
         ++m_nextLive;

@@ -21,8 +21,10 @@ public:
     bool open(QString &error);
     QString linkPath() const { return m_link.linkPath(); }
     // Serves until a stop signal, a power-off frame or a cut link; returns the exit status.
-    // Stop signals are expected to be blocked except while waiting in ppoll() with waitMask.
-    int run(const sigset_t &waitMask, const volatile std::sig_atomic_t &stopRequested);
+    // Stop signals are expected to be blocked except while waiting in ppoll() with waitMask; liveRequested is
+    // set by the signal that starts the live lines (with --live-on-signal).
+    int run(const sigset_t &waitMask, const volatile std::sig_atomic_t &stopRequested,
+            const volatile std::sig_atomic_t &liveRequested);
 
 private:
     // Bytes to send, not before a given time; a closing entry ends the link once everything before it is out.

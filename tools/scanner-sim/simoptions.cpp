@@ -98,6 +98,11 @@ QByteArray generatedRecord(qsizetype index)
     return record;
 }
 
+QByteArray generatedLiveLine(qsizetype index)
+{
+    return QByteArrayLiteral("LIVE") + QByteArray::number(index).rightJustified(6, '0');
+}
+
 bool parseSimOptions(const QStringList &arguments, SimOptions &options, QString &error)
 {
     QCommandLineParser parser;
@@ -158,6 +163,14 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &options, QString 
          QStringLiteral("TEXT")},
         {QStringLiteral("live-interval"), QStringLiteral("Milliseconds between live lines (default 500)."),
          QStringLiteral("MS"), QStringLiteral("500")},
+        {QStringLiteral("live-generate"),
+         QStringLiteral("Add N numbered live lines (LIVE000000, LIVE000001, ...) after the --live ones."),
+         QStringLiteral("N")},
+        {QStringLiteral("live-burst"),
+         QStringLiteral("Send all live lines at once, back to back in one piece, instead of one per interval.")},
+        {QStringLiteral("live-on-signal"),
+         QStringLiteral("Start the live lines when SIGUSR1 arrives instead of after the first frame, so a test "
+                        "decides the moment.")},
     };
     parser.addOptions(list);
 
@@ -239,5 +252,15 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &options, QString 
     const QStringList live = parser.values(QStringLiteral("live"));
     for (const QString &line : live)
         options.liveLines.append(decodeEscapes(line));
+    if (parser.isSet(QStringLiteral("live-generate"))) {
+        int generate = 0;
+        if (!readInt(parser, QStringLiteral("live-generate"), generate, error))
+            return false;
+        options.liveLines.reserve(options.liveLines.size() + generate);
+        for (int i = 0; i < generate; ++i)
+            options.liveLines.append(generatedLiveLine(i));
+    }
+    options.liveBurst = parser.isSet(QStringLiteral("live-burst"));
+    options.liveOnSignal = parser.isSet(QStringLiteral("live-on-signal"));
     return true;
 }

@@ -34,6 +34,8 @@ struct SimOptions
 
     QList<QByteArray> liveLines;
     int liveIntervalMs = 500;
+    bool liveBurst = false;    // all live lines in one piece, no gap
+    bool liveOnSignal = false; // live lines start on SIGUSR1, not at the first frame
 };
 
 // Reads the command line (arguments()[0] is the program). Shows the help and exits on --help.
@@ -45,3 +47,6 @@ QByteArray decodeEscapes(const QString &text);
 
 // The i-th synthetic record: 15 to 25 bytes, the same on every run.
 QByteArray generatedRecord(qsizetype index);
+
+// The i-th synthetic live line, numbered so that a reader can tell a lost or reordered line: "LIVE000000".
+QByteArray generatedLiveLine(qsizetype index);

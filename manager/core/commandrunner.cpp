@@ -1,0 +1,81 @@
+#include "commandrunner.h"
+
+#include "managercommands.h"
+#include "managermessages.h"
+#include "managersession.h"
+#include "managerview.h"
+#include "waits.h"
+
+CommandRunner::CommandRunner(ManagerSession &session, ManagerView &view) : m_session(session), m_view(view) {}
+
+void CommandRunner::setBusy(const char *objectName, bool busy)
+{
+    int &count = m_busy[QByteArray(objectName)];
+    count += busy ? 1 : -1;
+    m_view.setButtonEnabled(objectName, count == 0);
+}
+
+void CommandRunner::run(const ManagerCommand &command)
+{
+    if (!m_session.isConnected()) {
+        m_view.inform(ManagerMessages::ConnectComPort);
+        return;
+    }
+    if (!command.question.isEmpty() && !m_view.confirm(command.question))
+        return;
+    // Everything below belongs to this connection: if it ends meanwhile (Disconnect, a lost link, the program's
+    // end), the command stops where it is and says nothing more.
+    const std::shared_ptr<StopFlag> stop = m_session.connectionStop();
+    if (stop->isRaised())
+        return;
+    SerialPort &port = m_session.port();
+    // A scanner that switches off may drop the link before the pause is over; that is no loss to report.
+    struct LinkEndExpectation
+    {
+        ManagerSession &session;
+        bool expected;
+        ~LinkEndExpectation()
+        {
+            if (expected)
+                session.expectLinkEnd(false);
+        }
+    } expectation{m_session, command.disconnectAfter};
+    if (command.disconnectAfter)
+        m_session.expectLinkEnd(true);
+    if (command.flushFirst)
+        FlushInput(port);
+    for (const CommandStep &step : command.steps) {
+        if (!step.frame.isEmpty()) {
+            if (!port.sendBytes(step.frame))
+                return;
+        } else if (!PauseMs(step.pauseMs, stop.get())) {
+            return;
+        }
+    }
+
+    if (command.reply != ReplyUse::None) {
+        setBusy(command.busyButton, true);
+        const Reply reply = ReadReply(port, command.replyLimitMs, stop.get());
+        setBusy(command.busyButton, false);
+        const bool shown = command.reply == ReplyUse::Show || command.reply == ReplyUse::ShowVersion;
+        switch (reply.end) {
+        case ReplyEnd::Reply:
+            if (command.reply == ReplyUse::Show)
+                m_view.inform(QString::fromLatin1(reply.text));
+            else if (command.reply == ReplyUse::ShowVersion)
+                m_view.inform(ManagerMessages::VersionPrefix + QString::fromLatin1(reply.text));
+            else if (command.reply == ReplyUse::DropAndFlush)
+                FlushInput(port);
+            break;
+        case ReplyEnd::Timeout:
+            if (shown)
+                m_view.inform(ManagerMessages::Timeout);
+            break;
+        case ReplyEnd::Stopped:
+        case ReplyEnd::LinkLost:
+            break;
+        }
+    }
+    if (command.disconnectAfter && !stop->isRaised())
+        m_session.disconnectPort();
+}

@@ -1,0 +1,41 @@
+#include "listactions.h"
+
+#include "datafile.h"
+#include "managermessages.h"
+#include "managerview.h"
+
+ListActions::ListActions(ListView &list, MessageView &view, const DataFile &file)
+    : m_list(list), m_view(view), m_file(file)
+{}
+
+void ListActions::clearList(ClearRule rule)
+{
+    if (m_list.listIsEmpty()) {
+        m_view.inform(ManagerMessages::NoDataToClear);
+        return;
+    }
+    if (rule == ClearRule::AskFirst && !m_view.confirm(ManagerMessages::ClearDataQuestion))
+        return;
+    m_list.clearList();
+}
+
+void ListActions::appendToFile()
+{
+    if (m_list.listIsEmpty()) {
+        m_view.inform(ManagerMessages::NoDataToAppend);
+        return;
+    }
+    if (!m_view.confirm(ManagerMessages::AppendQuestion))
+        return;
+    // The list keeps its text either way; a failure is said, so nobody clears a list that never reached the file.
+    const AppendResult result = m_file.append(m_list.listText());
+    if (!result.ok())
+        m_view.inform(ManagerMessages::appendFailed(result.written, result.wanted),
+                      ManagerMessages::appendFailedDetail(m_file.path(), result.reason));
+}
+
+void ListActions::deleteFile()
+{
+    if (m_view.confirm(ManagerMessages::DeleteQuestion))
+        m_file.remove();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLatin1String>
+#include <QList>
+#include <QString>
+
+// One step of a command: a frame to write, or (with an empty frame) a pause.
+struct CommandStep
+{
+    QByteArray frame;
+    int pauseMs = 0;
+};
+
+// What becomes of a command's reply line.
+enum class ReplyUse {
+    None,         // no reply is read
+    Show,         // shown as it arrived; a time-out is reported
+    ShowVersion,  // shown after "Version: "; a time-out is reported
+    DropAndFlush, // dropped with whatever followed it; a time-out passes silently
+    Drop,         // dropped; a time-out passes silently
+};
+
+// One button of the main window that sends frames to the scanner.
+struct ManagerCommand
+{
+    const char *objectName;
+    QString caption;
+    bool flushFirst;
+    QString question; // asked first (Yes/No) when not empty
+    QList<CommandStep> steps;
+    ReplyUse reply;
+    int replyLimitMs;       // the whole reply, counted from the last frame
+    const char *busyButton; // greyed while the reply is awaited
+    bool disconnectAfter;   // the scanner switches off: close the port as Disconnect does
+};
+
+// Every scanner command of the main window, one row a button.
+const QList<ManagerCommand> &managerCommands();
+const ManagerCommand *findManagerCommand(QLatin1String objectName);

@@ -1,0 +1,26 @@
+#include "livedatawindow.h"
+
+#include "managermessages.h"
+#include "managersession.h"
+
+#include <QPushButton>
+#include <QTimer>
+
+LiveDataWindow::LiveDataWindow(ManagerSession &session, QWidget *parent)
+    : ReceivingWindow(session, "RX", ManagerMessages::LiveCaption, parent),
+      m_receiver(session.port(), m_stopReceive, *m_list), m_startTimer(new QTimer(this))
+{
+    layOut(nullptr, {clearButton(ListActions::ClearRule::AtOnce), quitButton("Command3")},
+           {appendButton("Command1"), deleteButton()});
+    m_startTimer->setObjectName(QStringLiteral("Timer1"));
+    m_startTimer->setSingleShot(true);
+    m_startTimer->setInterval(200);
+    connect(m_startTimer, &QTimer::timeout, &m_receiver, &LiveReceiver::start);
+}
+
+void LiveDataWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_receiver.isRunning() && !m_startTimer->isActive() && !m_stopReceive.isRaised())
+        m_startTimer->start();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "commandrunner.h"
+#include "managersession.h"
+#include "managerview.h"
+
+#include <QHash>
+#include <QWidget>
+
+class PortComboBox;
+class QLabel;
+class QPushButton;
+
+// The manager's main window `RIC`: it owns the port, connects and disconnects, sends the scanner commands and
+// opens the receiving windows modal.
+class ManagerWindow : public QWidget, private ManagerView
+{
+    Q_OBJECT
+public:
+    explicit ManagerWindow(QWidget *parent = nullptr);
+    ~ManagerWindow() override;
+
+    // Puts the window in the middle of its screen.
+    void centreOnScreen();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildWindow();
+    QPushButton *addButton(QWidget *parent, const char *objectName, const QString &caption);
+    QPushButton *addCommandButton(QWidget *parent, const char *objectName);
+    void connectPort();
+    void quit();
+    template <typename Window> void openReceivingWindow();
+
+    // ManagerView
+    void showConnected(bool connected) override;
+    void setButtonEnabled(const char *objectName, bool enabled) override;
+    void inform(const QString &text, const QString &detail = {}) override;
+    bool confirm(const QString &question) override;
+
+    ManagerSession m_session;
+    CommandRunner m_runner;
+    PortComboBox *m_ports = nullptr;
+    QLabel *m_indicator = nullptr;
+    QPushButton *m_connect = nullptr;
+    QHash<QString, QPushButton *> m_buttons;
+};

@@ -1,0 +1,55 @@
+#include "memorywindow.h"
+
+#include "managermessages.h"
+#include "managersession.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+MemoryWindow::MemoryWindow(ManagerSession &session, QWidget *parent)
+    : ReceivingWindow(session, "RX1", ManagerMessages::MemoryCaption, parent),
+      m_download(session.port(), m_stopReceive, *m_list, *this),
+      m_busyLabel(new QLabel(ManagerMessages::Downloading, this)),
+      m_downloadButton(button("Command17", QStringLiteral("Download data")))
+{
+    m_busyLabel->setObjectName(QStringLiteral("Label1"));
+    m_busyLabel->setAlignment(Qt::AlignCenter);
+    QPalette palette = m_busyLabel->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    m_busyLabel->setPalette(palette);
+    // Hidden, it still keeps its room, so the window does not change size during a download.
+    QSizePolicy keepRoom = m_busyLabel->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    m_busyLabel->setSizePolicy(keepRoom);
+    m_busyLabel->hide();
+    layOut(m_busyLabel, {clearButton(ListActions::ClearRule::AskFirst), m_downloadButton, quitButton("Command1")},
+           {appendButton("Command3"), deleteButton()});
+    connect(m_downloadButton, &QPushButton::clicked, this, &MemoryWindow::downloadData);
+    connect(&m_download, &MemoryDownload::finished, this, &MemoryWindow::applyRules);
+}
+
+void MemoryWindow::downloadData()
+{
+    if (m_download.isRunning())
+        return;
+    // The link may have gone since the window opened.
+    if (!m_session.isConnected()) {
+        inform(ManagerMessages::ConnectComPort);
+        return;
+    }
+    if (!confirm(ManagerMessages::DownloadQuestion) || !m_session.isConnected())
+        return;
+    m_download.start();
+    applyRules();
+}
+
+void MemoryWindow::applyRules()
+{
+    // A second download inside a running one would only mix the two streams.
+    m_downloadButton->setEnabled(!m_download.isRunning());
+}
+
+void MemoryWindow::showDownloading(bool shown)
+{
+    m_busyLabel->setVisible(shown);
+}
