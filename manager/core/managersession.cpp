@@ -71,6 +71,8 @@ ConnectResult ManagerSession::connectPort(int portNumber, const QString &typedPo
             return {false, ManagerMessages::deviceMissing(device)};
         case SerialPort::OpenError::Busy:
             return {false, ManagerMessages::deviceBusy(device)};
+        case SerialPort::OpenError::NoPermission:
+            return {false, ManagerMessages::deviceForbidden(device)};
         default:
             if (deniedToUs(device))
                 return {false, ManagerMessages::deviceForbidden(device)};

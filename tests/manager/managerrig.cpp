@@ -1,6 +1,7 @@
 #include "managerrig.h"
 
 #include "managerwindow.h"
+#include "uucplock.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +18,9 @@ ManagerRig::ManagerRig() : m_previousDir(QDir::currentPath())
     QDir::setCurrent(m_work.path());
     // No device of this machine is ever reached: ports live in the simulator's folder, or nowhere.
     qputenv("SPP_PORTS_DIR", QFile::encodeName(m_work.filePath(QStringLiteral("no-ports"))));
+    // Lock files go to a folder of the rig's own, never to the machine's /var/lock.
+    QDir(m_work.path()).mkdir(QStringLiteral("locks"));
+    UucpLock::useFolderForTests(m_work.filePath(QStringLiteral("locks")));
     MessageBox::answerForTests();
     m_window = std::make_unique<ManagerWindow>();
     m_window->show();
