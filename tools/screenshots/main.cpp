@@ -1,11 +1,24 @@
 #include "aboutwindow.h"
 #include "chartwindow.h"
+#include "configfile.h"
 #include "form12.h"
+#include "mainwindow.h"
+#include "managerwindow.h"
 #include "messagebox.h"
+#include "scannersimulator.h"
+#include "splashwindow.h"
+#include "uucplock.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCommandLineParser>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -55,6 +68,143 @@ bool about(const QDir &out)
     return save(window, out, QStringLiteral("about-cards"));
 }
 
+// Runs window events until the condition holds or ten seconds pass.
+bool waitUntil(const std::function<bool()> &condition)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// A working folder of its own and a scanner on a pseudo-terminal, as an operator's desk would have them.
+class Desk
+{
+public:
+    Desk() : m_before(QDir::currentPath())
+    {
+        QDir::setCurrent(m_work.path());
+        QDir(m_work.path()).mkdir(QStringLiteral("locks"));
+        UucpLock::useFolderForTests(m_work.filePath(QStringLiteral("locks")));
+    }
+    ~Desk() { QDir::setCurrent(m_before); }
+    bool startScanner(const QStringList &options)
+    {
+        if (!m_scanner.start(options))
+            return false;
+        qputenv("SPP_PORTS_DIR", QFile::encodeName(m_scanner.portsDir()));
+        return true;
+    }
+    QString path(const QString &name) const { return m_work.filePath(name); }
+    ScannerSimulator &scanner() { return m_scanner; }
+
+private:
+    QTemporaryDir m_work;
+    QString m_before;
+    ScannerSimulator m_scanner;
+};
+
+bool dravonSplash(const QDir &out)
+{
+    SplashWindow window;
+    window.show();
+    return save(window, out, QStringLiteral("dravon-splash"));
+}
+
+// The download program half way through a download of stored scans.
+bool dravon(const QDir &out)
+{
+    Desk desk;
+    if (!desk.startScanner({QStringLiteral("--generate"), QStringLiteral("400"), QStringLiteral("--chunk"),
+                            QStringLiteral("16"), QStringLiteral("--chunk-gap"), QStringLiteral("10")}))
+        return false;
+    DownloadConfig config = DownloadConfig::wizardDefaults();
+    config.SplashScreen = "0";
+    const QString cfg = desk.path(QStringLiteral("kovwiz.cfg"));
+    if (!writeConfigFile(cfg, config))
+        return false;
+    QTemporaryDir backups;
+    MainWindow window({cfg}, backups.path());
+    if (!window.startUp())
+        return false;
+    window.show();
+    const auto *bar = window.findChild<QProgressBar *>(QStringLiteral("PB1"));
+    // The download runs inside the window's own timer, so the picture is taken from a timer of ours that fires
+    // while it runs; closing the window then stops the download as Esc would, and the scanner keeps its records.
+    bool saved = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &window, [&] {
+        if (saved || bar->maximum() == 0 || bar->value() < bar->maximum() / 2)
+            return;
+        saved = save(window, out, QStringLiteral("dravon-scarico"));
+        watch.stop();
+        window.close();
+    });
+    watch.start(20);
+    QSignalSpy ended(&window, &MainWindow::finished);
+    waitUntil([&] { return !ended.isEmpty(); });
+    return saved;
+}
+
+// Presses the button that opens a modal window and runs steps in that window before it is closed again.
+bool inModalWindow(QPushButton *opener, const std::function<bool(QDialog &)> &steps)
+{
+    bool ok = false;
+    QTimer::singleShot(0, opener, [&] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            ok = steps(*dialog);
+            dialog->reject();
+        }
+    });
+    opener->click();
+    return ok;
+}
+
+QPushButton *buttonIn(const QWidget &window, const QString &caption)
+{
+    for (QPushButton *button : window.findChildren<QPushButton *>())
+        if (button->text() == caption)
+            return button;
+    return nullptr;
+}
+
+// The manager connected to a scanner, and its two receiving windows with what the scanner sent.
+bool manager(const QDir &out)
+{
+    Desk desk;
+    if (!desk.startScanner({QStringLiteral("--record"), QStringLiteral("8001234567890"), QStringLiteral("--record"),
+                            QStringLiteral("4006381333931"), QStringLiteral("--record"),
+                            QStringLiteral("5012345678900"), QStringLiteral("--live"), QStringLiteral("9780201379624"),
+                            QStringLiteral("--live"), QStringLiteral("8001234567890"), QStringLiteral("--live-burst"),
+                            QStringLiteral("--live-on-signal")}))
+        return false;
+    ManagerWindow window;
+    window.show();
+    buttonIn(window, QStringLiteral("Connect"))->click();
+    bool ok = save(window, out, QStringLiteral("tk4-mx-ric"));
+    ok = inModalWindow(buttonIn(window, QStringLiteral("RX Data")),
+                       [&](QDialog &rx) {
+                           const auto *list = rx.findChild<QPlainTextEdit *>();
+                           return desk.scanner().startLiveLines() &&
+                                  waitUntil([&] { return list->toPlainText().count(QLatin1Char('\n')) >= 2; }) &&
+                                  save(rx, out, QStringLiteral("tk4-mx-rx"));
+                       }) &&
+         ok;
+    ok = inModalWindow(buttonIn(window, QStringLiteral("RX Memory data")),
+                       [&](QDialog &rx1) {
+                           const auto *list = rx1.findChild<QPlainTextEdit *>();
+                           buttonIn(rx1, QStringLiteral("Download data"))->click();
+                           return waitUntil([&] { return !list->toPlainText().isEmpty(); }) &&
+                                  save(rx1, out, QStringLiteral("tk4-mx-rx1"));
+                       }) &&
+         ok;
+    buttonIn(window, QStringLiteral("Disconnect"))->click();
+    return ok;
+}
+
 } // namespace
 
 // Takes a picture of every window of the suite for the documentation, the same on every run.
@@ -80,6 +230,9 @@ int main(int argc, char *argv[])
         [&] { return chart(out, Chart::Quantity, QStringLiteral("kestrum-soundf")); },
         [&] { return chart(out, Chart::ManagerCommands, QStringLiteral("tk4-mx-sound")); },
         [&] { return about(out); },
+        [&] { return dravonSplash(out); },
+        [&] { return dravon(out); },
+        [&] { return manager(out); },
     };
     bool ok = true;
     for (const auto &shot : shots)
