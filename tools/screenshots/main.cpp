@@ -218,7 +218,8 @@ int main(int argc, char *argv[])
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
-    const QDir out(parser.positionalArguments().constFirst());
+    // Absolute: the shots change the working folder.
+    const QDir out(QDir(parser.positionalArguments().constFirst()).absolutePath());
     if (!out.mkpath(QStringLiteral(".")))
         return 1;
     // Nobody is there to answer a message box.
