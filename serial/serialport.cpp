@@ -1,11 +1,10 @@
 #include "serialport.h"
 
+#include "portnaming.h"
 #include "uucplock.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -120,9 +119,14 @@ SerialPort::~SerialPort()
     closePort();
 }
 
+bool SerialPort::isUsableSettings(const QString &settings)
+{
+    return parseSettings(settings).has_value();
+}
+
 bool SerialPort::setSettings(const QString &settings)
 {
-    if (!parseSettings(settings))
+    if (!isUsableSettings(settings))
         return false;
     m_settings = settings;
     return true;
@@ -146,36 +150,12 @@ void SerialPort::setInBufferSize(int size)
 
 QString SerialPort::deviceNameFor(int portNumber)
 {
-    const QByteArray dir = qgetenv("SPP_PORTS_DIR");
-    if (!dir.isEmpty())
-        return QFile::decodeName(dir) + QStringLiteral("/COM") + QString::number(portNumber);
-    return QStringLiteral("/dev/rfcomm") + QString::number(portNumber - 1);
+    return PortNaming::fromEnvironment().deviceFor(portNumber);
 }
 
 QList<int> SerialPort::presentPortNumbers()
 {
-    // One directory listing, not 255 stat calls: the list is refreshed each time a port list opens.
-    const QByteArray dir = qgetenv("SPP_PORTS_DIR");
-    const bool simulated = !dir.isEmpty();
-    const QString folder = simulated ? QFile::decodeName(dir) : QStringLiteral("/dev");
-    const QString prefix = simulated ? QStringLiteral("COM") : QStringLiteral("rfcomm");
-    const int offset = simulated ? 0 : 1;
-    QList<int> numbers;
-    const QStringList names =
-        QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::System | QDir::Files | QDir::CaseSensitive);
-    for (const QString &name : names) {
-        bool ok = false;
-        const QStringView digits = QStringView(name).mid(prefix.size());
-        const int number = digits.toInt(&ok) + offset;
-        // "COM01" or "COM+1" would name a device that deviceNameFor never opens.
-        if (!ok || number < 1 || number > 255 || digits != QString::number(number - offset))
-            continue;
-        // A link left behind by a simulator or udev that points nowhere is no device.
-        if (QFileInfo::exists(folder + QLatin1Char('/') + name))
-            numbers.append(number);
-    }
-    std::sort(numbers.begin(), numbers.end());
-    return numbers;
+    return PortNaming::fromEnvironment().presentPortNumbers();
 }
 
 bool SerialPort::openPort()

@@ -24,6 +24,8 @@ public:
 
     // "baud,parity,data bits,stop bits", e.g. "9600,n,8,1"; false when the text names no usable line setting.
     bool setSettings(const QString &settings);
+    // Whether setSettings takes this text; opens nothing.
+    static bool isUsableSettings(const QString &settings);
     QString settings() const { return m_settings; }
     // COM port number, 1 or above; false for anything else.
     bool setPortNumber(int number);

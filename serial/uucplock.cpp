@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -61,6 +62,21 @@ QString UucpLock::fileNameFor(const QString &device)
     QString name = device.startsWith(dev) ? device.mid(dev.size()) : device.section(QLatin1Char('/'), -1);
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     return QStringLiteral("LCK..") + name;
+}
+
+UucpLock::State UucpLock::inspect(const QString &folder, const QString &device)
+{
+    State state;
+    state.path = folder + QLatin1Char('/') + fileNameFor(device);
+    const QByteArray path = QFile::encodeName(state.path);
+    struct stat info = {};
+    // lstat: acquire's exclusive create fails on any name there, a dangling link included.
+    state.present = ::lstat(path.constData(), &info) == 0;
+    if (!state.present)
+        return state;
+    state.holder = readHolder(path);
+    state.running = state.holder > 0 && isRunning(state.holder);
+    return state;
 }
 
 UucpLock::Result UucpLock::acquire(const QString &device)

@@ -23,6 +23,16 @@ public:
     // "LCK.." and the device's path after /dev/ with '/' turned into '_': /dev/pts/3 gives "LCK..pts_3".
     static QString fileNameFor(const QString &device);
 
+    // What the lock file for the device (its real path) in this folder says, read only: nothing is taken or removed.
+    struct State
+    {
+        QString path;
+        bool present = false;
+        qint64 holder = 0;    // 0: the file names no process (or cannot be read)
+        bool running = false; // the holder runs; a present lock whose holder does not is stale
+    };
+    static State inspect(const QString &folder, const QString &device);
+
     // Takes the lock for the device (its real path, links resolved). HeldByOther: a running program holds it (holder()
     // says which, 0 when its file names none). NotTaken: the lock folder cannot be written; the device is free as far
     // as lock files tell.

@@ -15,6 +15,8 @@ inline const QString BusyTitle = QStringLiteral("VANTOREL");
 inline const QString UnableToConnect = QStringLiteral("Unable to connect! Try again or verify Port number");
 inline const QString Overwrite = QStringLiteral("File exists! Overwrite ?");
 inline const QString Busy = QStringLiteral("File is busy !! please close the other application and retry.");
+// Under "Unable to connect!": the set-up check tells what on the machine is wrong, and how to mend it.
+inline const QString RunCheck = QStringLiteral("Run zorvalinex-check in a terminal to see what is wrong.");
 
 inline QString badSettings(const QByteArray &baudRate)
 {
@@ -49,7 +51,7 @@ inline QString settingsDetail(const QString &configuration)
 }
 
 // Which device was tried and why it could not be opened.
-inline QString portDetail(const SerialPort &port)
+inline QString portProblem(const SerialPort &port)
 {
     const QString device = port.device();
     switch (port.openError()) {
@@ -78,9 +80,14 @@ inline QString portDetail(const SerialPort &port)
     return QStringLiteral("Tried %1: %2").arg(device, port.errorText());
 }
 
+inline QString portDetail(const SerialPort &port)
+{
+    return portProblem(port) + QLatin1Char('\n') + RunCheck;
+}
+
 inline QString separatorDetail(const QString &detail, const QString &configuration)
 {
-    return QStringLiteral("%1.\n%2").arg(detail, settingsDetail(configuration));
+    return QStringLiteral("%1.\n%2\n%3").arg(detail, settingsDetail(configuration), RunCheck);
 }
 
 // The file, how much of the download reached it, and the system's own words for what went wrong.

@@ -78,6 +78,11 @@ void TestDravonStartup::refusedStartEndsWithOneMessage()
     QCOMPARE(run.messageText(), text);
     // Started from the desktop nobody reads standard error: the box itself says what was tried and why it failed.
     QVERIFY2(run.messageDetail().contains(detail), qPrintable(run.messageDetail()));
+    // The fixed text says only "verify": its detail names the command that tells what to verify.
+    if (text == QStringLiteral("Unable to connect! Try again or verify Port number"))
+        QVERIFY2(
+            run.messageDetail().endsWith(QStringLiteral("\nRun zorvalinex-check in a terminal to see what is wrong.")),
+            qPrintable(run.messageDetail()));
     QVERIFY(run.frames.isEmpty());
     QVERIFY(!run.outputExists());
 }

@@ -1,4 +1,5 @@
 #include "commandframe.h"
+#include "portnaming.h"
 #include "scannersimulator.h"
 #include "serialport.h"
 #include "testfiles.h"
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void vanishedDeviceIsReported();
     void replyWaitEndsWithStop();
     void presentPortsListed();
+    void presentBluetoothLinksListed();
     void lockFileNames_data();
     void lockFileNames();
     void lockFileIsTakenAndGivenBack();
@@ -340,6 +342,19 @@ void TestSerialPort::presentPortsListed()
     }
     QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("COM9"))));
     QCOMPARE(SerialPort::presentPortNumbers(), (QList<int>{3, 7, 255}));
+}
+
+void TestSerialPort::presentBluetoothLinksListed()
+{
+    // The same rules for /dev's rfcomm links, which are numbered from 0: rfcomm0 is COM 1, rfcomm254 COM 255.
+    QTemporaryDir dev;
+    const PortNaming naming = PortNaming::rfcomm(dev.path());
+    for (const char *name : {"rfcomm0", "rfcomm254", "rfcomm255", "rfcomm01", "rfcommx", "ttyS0"}) {
+        QFile file(dev.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(naming.presentPortNumbers(), (QList<int>{1, 255}));
+    QCOMPARE(naming.deviceFor(1), dev.filePath(QStringLiteral("rfcomm0")));
 }
 
 void TestSerialPort::lockFileNames_data()

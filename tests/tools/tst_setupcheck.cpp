@@ -1,0 +1,510 @@
+#include "configfile.h"
+#include "configtweaks.h"
+#include "setupchecks.h"
+#include "testfiles.h"
+#include "uucplock.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// A process id above the kernel's limit (PID_MAX_LIMIT): no process can ever have it, so its lock is stale.
+constexpr qint64 NeverRunning = 4194305;
+
+// What the made-up machine of one row looks like.
+struct Scene
+{
+    enum class Config { None, Complete, Incomplete, Folder };
+    enum class Member { Yes, AddedLater, No };
+    enum class Lock { None, Running, Stale, NoProcess };
+    enum class Modem { Off, Probing, KeptOff };
+
+    // kovwiz.cfg in the starting folder, the user's folder and the system's folder, Dravon's search order.
+    QList<Config> configs{Config::None, Config::Complete, Config::None};
+    ConfigTweaks tweaks;      // applied to every complete file
+    bool portsFolder = false; // COMn links as SPP_PORTS_DIR has them, instead of /dev's rfcomm(n-1)
+    QList<int> ports{1};      // COM numbers that exist, each a pseudo-terminal
+    bool plainFile = false;   // COM 1 is a plain file instead
+    uint mode = 0660;         // of every port's device
+    Member member = Member::Yes;
+    Lock lock = Lock::None; // on COM 1
+    Modem modem = Modem::Off;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Scene)
+
+namespace {
+
+// One pseudo-terminal standing for a bound port; the far side stays with the test.
+struct Pty
+{
+    int master = -1;
+    QString device;
+    termios settings{};
+    ~Pty()
+    {
+        if (master >= 0)
+            ::close(master);
+    }
+};
+
+// A machine made of temporary folders: ports, lock files, udev's database, processes and settings. The device
+// files are real pseudo-terminals, owned by the test but given a group that the made-up user may or may not have.
+class FakeSystem
+{
+public:
+    bool build(const Scene &scene);
+    SystemView view() const { return m_view; }
+    QString path(const QString &name) const { return name.isEmpty() ? m_root.path() : m_root.filePath(name); }
+    // Everything the check could have changed: the lock files, and each line's settings and pending bytes.
+    QString untouched() const;
+
+private:
+    bool addPort(const Scene &scene, int number);
+
+    QTemporaryDir m_root;
+    SystemView m_view;
+    uint m_portGroup = 0;
+    std::vector<std::unique_ptr<Pty>> m_ptys;
+    QMap<QString, QByteArray> m_locksBefore;
+};
+
+QMap<QString, QByteArray> folderContents(const QString &folder)
+{
+    QMap<QString, QByteArray> contents;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden))
+        contents.insert(name, TestFiles::read(folder + QLatin1Char('/') + name));
+    return contents;
+}
+
+bool FakeSystem::build(const Scene &scene)
+{
+    for (const char *folder : {"dev", "ports", "lock", "udev", "proc", "start", "home", "etc"})
+        if (!QDir(m_root.path()).mkdir(QLatin1String(folder)))
+            return false;
+    m_view.ports = scene.portsFolder ? PortNaming::portsFolder(path(QStringLiteral("ports")))
+                                     : PortNaming::rfcomm(path(QStringLiteral("dev")));
+    m_view.lockFolder = path(QStringLiteral("lock"));
+    m_view.udevDataFolder = path(QStringLiteral("udev"));
+    m_view.procFolder = path(QStringLiteral("proc"));
+    m_view.configLocations = {path(QStringLiteral("start/kovwiz.cfg")), path(QStringLiteral("home/kovwiz.cfg")),
+                              path(QStringLiteral("etc/kovwiz.cfg"))};
+
+    for (qsizetype i = 0; i < scene.configs.size(); ++i) {
+        const QString file = m_view.configLocations.at(i);
+        QByteArray bytes;
+        const bool ok = [&] {
+            switch (scene.configs.at(i)) {
+            case Scene::Config::None:
+                return true;
+            case Scene::Config::Folder:
+                return QDir().mkdir(file);
+            case Scene::Config::Complete:
+            case Scene::Config::Incomplete:
+                if (!writeConfigFile(file, tweaked(DownloadConfig::wizardDefaults(), scene.tweaks)))
+                    return false;
+                if (scene.configs.at(i) == Scene::Config::Complete)
+                    return true;
+                bytes = TestFiles::read(file);
+                // Thirteen lines: UseQuantity is missing.
+                return TestFiles::write(file, bytes.left(bytes.lastIndexOf("\r\n", bytes.size() - 3) + 2));
+            }
+            return false;
+        }();
+        if (!ok)
+            return false;
+    }
+
+    // Another process than the one the lock names, so that processes are really looked up by number.
+    QDir(m_view.procFolder).mkpath(QStringLiteral("1"));
+    TestFiles::write(path(QStringLiteral("proc/1/comm")), "systemd\n");
+    if (scene.modem != Scene::Modem::Off) {
+        QDir(m_view.procFolder).mkpath(QStringLiteral("812"));
+        TestFiles::write(path(QStringLiteral("proc/812/comm")), "ModemManager\n");
+    }
+
+    // A root test gives the device a group of dialout's number; any other user one of its own groups.
+    m_portGroup = ::getuid() == 0 ? 20 : static_cast<uint>(::getegid());
+    const uint otherGroup = m_portGroup + 1;
+    m_view.user.name = QStringLiteral("op");
+    m_view.user.uid = static_cast<uint>(::getuid()) + 1000; // never the device's owner
+    m_view.user.sessionGroups = {otherGroup};
+    m_view.user.configuredGroups = {otherGroup};
+    if (scene.member == Scene::Member::Yes)
+        m_view.user.sessionGroups << m_portGroup;
+    if (scene.member != Scene::Member::No)
+        m_view.user.configuredGroups << m_portGroup;
+    const uint portGroup = m_portGroup;
+    m_view.groupName = [portGroup](uint gid) {
+        return gid == portGroup ? QStringLiteral("dialout") : QString::number(gid);
+    };
+
+    for (int number : scene.ports)
+        if (!addPort(scene, number))
+            return false;
+
+    if (scene.lock != Scene::Lock::None && !m_ptys.empty()) {
+        const QString lock = m_view.lockFolder + QLatin1Char('/') + UucpLock::fileNameFor(m_ptys.front()->device);
+        const qint64 holder = scene.lock == Scene::Lock::Running ? ::getpid() : NeverRunning;
+        const QByteArray text = scene.lock == Scene::Lock::NoProcess
+                                    ? QByteArray("garbage\n")
+                                    : QByteArray::number(holder).rightJustified(10, ' ') + '\n';
+        if (!TestFiles::write(lock, text))
+            return false;
+        QDir(m_view.procFolder).mkpath(QString::number(::getpid()));
+        TestFiles::write(path(QStringLiteral("proc/%1/comm").arg(::getpid())), "minicom\n");
+    }
+    m_locksBefore = folderContents(m_view.lockFolder);
+    return true;
+}
+
+bool FakeSystem::addPort(const Scene &scene, int number)
+{
+    const QString link = m_view.ports.deviceFor(number);
+    if (scene.plainFile && number == 1)
+        return TestFiles::write(link, "left by a program that wrote to the port\n");
+    auto pty = std::make_unique<Pty>();
+    pty->master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (pty->master < 0 || ::grantpt(pty->master) != 0 || ::unlockpt(pty->master) != 0)
+        return false;
+    pty->device = QFile::decodeName(::ptsname(pty->master));
+    const QByteArray device = QFile::encodeName(pty->device);
+    if (::chown(device.constData(), static_cast<uid_t>(-1), m_portGroup) != 0 ||
+        ::chmod(device.constData(), scene.mode) != 0 || ::tcgetattr(pty->master, &pty->settings) != 0)
+        return false;
+    if (scene.modem == Scene::Modem::KeptOff) {
+        struct stat info = {};
+        if (::stat(device.constData(), &info) != 0)
+            return false;
+        TestFiles::write(path(QStringLiteral("udev/c%1:%2").arg(major(info.st_rdev)).arg(minor(info.st_rdev))),
+                         "S:serial/by-path/scanner\nE:ID_MM_DEVICE_IGNORE=1\nG:systemd\n");
+    }
+    m_ptys.push_back(std::move(pty));
+    return QFile::link(m_ptys.back()->device, link);
+}
+
+QString FakeSystem::untouched() const
+{
+    if (folderContents(m_view.lockFolder) != m_locksBefore)
+        return QStringLiteral("the lock folder changed");
+    for (const auto &pty : m_ptys) {
+        termios now{};
+        if (::tcgetattr(pty->master, &now) != 0 || std::memcmp(&now, &pty->settings, sizeof now) != 0)
+            return QStringLiteral("the line settings of %1 changed").arg(pty->device);
+        pollfd waiting{pty->master, POLLIN, 0};
+        if (::poll(&waiting, 1, 0) > 0 && (waiting.revents & POLLIN))
+            return QStringLiteral("bytes were sent to %1").arg(pty->device);
+    }
+    return {};
+}
+
+QString levelName(Finding::Level level)
+{
+    switch (level) {
+    case Finding::Level::Ok:
+        return QStringLiteral("OK");
+    case Finding::Level::Warning:
+        return QStringLiteral("WARNING");
+    case Finding::Level::Problem:
+        return QStringLiteral("PROBLEM");
+    }
+    return {};
+}
+
+// "LEVEL: text and fix", the form the rows expect findings in.
+QString described(const Finding &finding)
+{
+    return levelName(finding.level) + QStringLiteral(": ") + finding.text + QLatin1Char('\n') +
+           finding.fix.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+// The set-up check, run on made-up machines: each row a fault that users meet.
+class TestSetupCheck : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void faultsUsersMeet_data();
+    void faultsUsersMeet();
+    void access_data();
+    void access();
+    void reportLayout();
+};
+
+void TestSetupCheck::faultsUsersMeet_data()
+{
+    QTest::addColumn<Scene>("scene");
+    QTest::addColumn<CheckStatus>("status");
+    // Each WARNING and PROBLEM of the report must match one of these, "LEVEL: piece of its text or fix"; each of
+    // these must match a finding. {home} and {start} stand for the settings folders.
+    QTest::addColumn<QStringList>("expected");
+
+    using S = Scene;
+    const Scene ready;
+    QTest::addRow("bound, in the group, nothing holds it: a download could start")
+        << ready << CheckStatus::Ready
+        << QStringList{QStringLiteral("OK: Dravon would use {home}/kovwiz.cfg: Com-1 at 9600 baud"),
+                       QStringLiteral("OK: may open it as a member of group \"dialout\" (crw-rw----)"),
+                       QStringLiteral("OK: ModemManager is not running")};
+    Scene s = ready;
+    s.ports = {};
+    QTest::addRow("scanner never bound: no rfcomm device at all")
+        << s << CheckStatus::PortMissing
+        << QStringList{QStringLiteral("PROBLEM: there is no {root}/dev/rfcomm* at all"),
+                       QStringLiteral("PROBLEM:   sudo rfcomm bind 0 <scanner address>")};
+    s = ready;
+    s.tweaks = {{&DownloadConfig::ComPort, "Com-3"}};
+    s.ports = {1, 2};
+    QTest::addRow("settings name a port that is not bound")
+        << s << CheckStatus::PortMissing
+        << QStringList{QStringLiteral("PROBLEM: Dravon's port COM 3 ({root}/dev/rfcomm2) does not exist; there are: "
+                                      "COM 1 ({root}/dev/rfcomm0), COM 2"),
+                       QStringLiteral("PROBLEM:   sudo rfcomm bind 2 <scanner address>")};
+    s = ready;
+    s.member = S::Member::No;
+    QTest::addRow("user not in the device's group")
+        << s << CheckStatus::NoPermission
+        << QStringList{QStringLiteral("PROBLEM: no permission: it belongs to group \"dialout\" (crw-rw----), and op "
+                                      "is not in that group"),
+                       QStringLiteral("PROBLEM:   sudo usermod -aG dialout op")};
+    s = ready;
+    s.member = S::Member::AddedLater;
+    QTest::addRow("added to the group but not logged in again")
+        << s << CheckStatus::NoPermission
+        << QStringList{QStringLiteral("PROBLEM: op was added to that group after this login began"),
+                       QStringLiteral("PROBLEM: Log out and in again")};
+    s = ready;
+    s.mode = 0600;
+    QTest::addRow("device open to its owner only")
+        << s << CheckStatus::NoPermission
+        << QStringList{QStringLiteral("PROBLEM: only its owner may open it, group \"dialout\" may not (crw-------)")};
+    s = ready;
+    s.lock = S::Lock::Running;
+    QTest::addRow("terminal program holds the port by its lock file")
+        << s << CheckStatus::PortHeld
+        << QStringList{QStringLiteral("PROBLEM: another program holds it: minicom (process %1), by the lock file "
+                                      "{root}/lock/LCK..pts_")
+                           .arg(::getpid()),
+                       QStringLiteral("PROBLEM:   kill %1").arg(::getpid())};
+    s = ready;
+    s.lock = S::Lock::Stale;
+    QTest::addRow("stale lock of a program that ended does not stop a download")
+        << s << CheckStatus::Ready
+        << QStringList{QStringLiteral("WARNING: stale lock file {root}/lock/LCK..pts_"),
+                       QStringLiteral("WARNING: process %1, which took it, no longer runs").arg(NeverRunning),
+                       QStringLiteral("WARNING: The next program that opens the port removes it")};
+    s = ready;
+    s.lock = S::Lock::NoProcess;
+    QTest::addRow("lock file naming no process")
+        << s << CheckStatus::PortHeld
+        << QStringList{QStringLiteral("PROBLEM: names no process"),
+                       QStringLiteral("PROBLEM:   sudo rm {root}/lock/LCK..pts_")};
+    s = ready;
+    s.modem = S::Modem::Probing;
+    QTest::addRow("ModemManager probes the new port")
+        << s << CheckStatus::Ready
+        << QStringList{QStringLiteral("WARNING: ModemManager is running and may probe COM 1 ({root}/dev/rfcomm0)"),
+                       QStringLiteral("WARNING:   printf '%s\\n' 'KERNEL==\"rfcomm[0-9]*\", "
+                                      "ENV{ID_MM_DEVICE_IGNORE}=\"1\"' | sudo tee "
+                                      "/etc/udev/rules.d/77-zorvalinex-scanner.rules")};
+    s = ready;
+    s.modem = S::Modem::KeptOff;
+    QTest::addRow("ModemManager kept off by the udev rule")
+        << s << CheckStatus::Ready
+        << QStringList{QStringLiteral("OK: ModemManager is running and leaves COM 1 ({root}/dev/rfcomm0) alone")};
+    s = ready;
+    s.plainFile = true;
+    QTest::addRow("plain file left where the port should be")
+        << s << CheckStatus::PortMissing
+        << QStringList{QStringLiteral("PROBLEM: COM 1 ({root}/dev/rfcomm0) is no serial device but a plain file"),
+                       QStringLiteral("PROBLEM:   sudo rm {root}/dev/rfcomm0")};
+    s = ready;
+    s.configs = {S::Config::None, S::Config::None, S::Config::None};
+    QTest::addRow("no kovwiz.cfg anywhere: fallback values that clear the scanner")
+        << s << CheckStatus::Ready
+        << QStringList{QStringLiteral("WARNING: Dravon would use its built-in values: Com-1 at 9600 baud, output "
+                                      "file OUTPUT.POL, clears the scanner's memory"),
+                       QStringLiteral("WARNING:   {home}/kovwiz.cfg")};
+    s = ready;
+    s.configs = {S::Config::Incomplete, S::Config::Complete, S::Config::None};
+    QTest::addRow("incomplete kovwiz.cfg passed over for the next")
+        << s << CheckStatus::Ready
+        << QStringList{QStringLiteral("WARNING: Dravon passes over {start}/kovwiz.cfg (incomplete)"),
+                       QStringLiteral("OK: Dravon would use {home}/kovwiz.cfg")};
+    s = ready;
+    s.configs = {S::Config::Folder, S::Config::None, S::Config::Incomplete};
+    QTest::addRow("folder named kovwiz.cfg and an incomplete file: fallback values")
+        << s << CheckStatus::Ready
+        << QStringList{QStringLiteral("WARNING: Dravon passes over {start}/kovwiz.cfg (not a regular file)"),
+                       QStringLiteral("WARNING: Dravon passes over {root}/etc/kovwiz.cfg (incomplete)"),
+                       QStringLiteral("WARNING: built-in values")};
+    s = ready;
+    s.tweaks = {{&DownloadConfig::BaudRate, "12345"}};
+    QTest::addRow("BaudRate the line cannot take")
+        << s << CheckStatus::SettingsUnusable
+        << QStringList{QStringLiteral("PROBLEM: The BaudRate \"12345\" in {home}/kovwiz.cfg is no speed")};
+    s = ready;
+    s.tweaks = {{&DownloadConfig::ComPort, "COM1"}};
+    QTest::addRow("ComPort without a number")
+        << s << CheckStatus::SettingsUnusable
+        << QStringList{QStringLiteral("PROBLEM: The ComPort \"COM1\" in {home}/kovwiz.cfg names no port number")};
+    s = ready;
+    s.tweaks = {{&DownloadConfig::FieldSeparatorChar, "300"}};
+    QTest::addRow("separator code above 255")
+        << s << CheckStatus::SettingsUnusable << QStringList{QStringLiteral("PROBLEM: FieldSeparatorChar \"300\"")};
+    s = ready;
+    s.portsFolder = true;
+    s.ports = {};
+    QTest::addRow("SPP_PORTS_DIR set, but no COM link in it")
+        << s << CheckStatus::PortMissing
+        << QStringList{QStringLiteral("PROBLEM: SPP_PORTS_DIR is set, and {root}/ports holds no COM link"),
+                       QStringLiteral("PROBLEM:   ln -s /dev/ttyUSB0 {root}/ports/COM1")};
+    s = ready;
+    s.portsFolder = true;
+    s.ports = {1, 255};
+    QTest::addRow("cradles linked in through SPP_PORTS_DIR")
+        << s << CheckStatus::Ready
+        << QStringList{QStringLiteral("OK: COM 1 ({root}/ports/COM1): op may open it"),
+                       QStringLiteral("OK: COM 255 ({root}/ports/COM255): op may open it")};
+}
+
+void TestSetupCheck::faultsUsersMeet()
+{
+    QFETCH(Scene, scene);
+    QFETCH(CheckStatus, status);
+    QFETCH(QStringList, expected);
+    FakeSystem system;
+    QVERIFY(system.build(scene));
+    for (QString &piece : expected)
+        piece.replace(QStringLiteral("{root}"), system.path({}))
+            .replace(QStringLiteral("{home}"), system.path(QStringLiteral("home")))
+            .replace(QStringLiteral("{start}"), system.path(QStringLiteral("start")));
+
+    const CheckReport report = SetupChecks::run(system.view());
+    const QString text = formatReport(report);
+    QCOMPARE(report.status, status);
+    // The verdict says the same as the status.
+    QCOMPARE(report.sections.constLast().findings.size(), 1);
+    QCOMPARE(report.sections.constLast().findings.constFirst().level,
+             status == CheckStatus::Ready ? Finding::Level::Ok : Finding::Level::Problem);
+
+    QStringList findings;
+    for (qsizetype i = 0; i + 1 < report.sections.size(); ++i)
+        for (const Finding &finding : report.sections.at(i).findings)
+            findings << described(finding);
+    for (const QString &piece : std::as_const(expected)) {
+        const QString level = piece.section(QLatin1Char(':'), 0, 0);
+        const QString words = piece.section(QLatin1Char(':'), 1).mid(1);
+        const bool found = std::any_of(findings.cbegin(), findings.cend(), [&](const QString &finding) {
+            return finding.startsWith(level + QLatin1Char(':')) && finding.contains(words);
+        });
+        QVERIFY2(found, qPrintable(QStringLiteral("missing \"%1\" in:\n%2").arg(piece, text)));
+    }
+    for (const QString &finding : std::as_const(findings)) {
+        if (finding.startsWith(QLatin1String("OK:")))
+            continue;
+        const bool wanted = std::any_of(expected.cbegin(), expected.cend(), [&](const QString &piece) {
+            return finding.startsWith(piece.section(QLatin1Char(':'), 0, 0) + QLatin1Char(':')) &&
+                   finding.contains(piece.section(QLatin1Char(':'), 1).mid(1));
+        });
+        QVERIFY2(wanted, qPrintable(QStringLiteral("unexpected finding:\n%1\nin:\n%2").arg(finding, text)));
+    }
+    // It only looked: no lock file taken, removed or changed, no line set, no byte sent.
+    const QString changed = system.untouched();
+    QVERIFY2(changed.isEmpty(), qPrintable(changed));
+}
+
+void TestSetupCheck::access_data()
+{
+    QTest::addColumn<uint>("uid");
+    QTest::addColumn<uint>("owner");
+    QTest::addColumn<uint>("group");
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<QList<uint>>("sessionGroups");
+    QTest::addColumn<Finding::Level>("level");
+    QTest::addColumn<QString>("words");
+    const uint user = 1000;
+    const uint dialout = 20;
+    const uint chr = S_IFCHR;
+    using L = Finding::Level;
+    QTest::addRow("owner may open it") << user << user << dialout << (chr | 0600) << QList<uint>{100} << L::Ok
+                                       << QStringLiteral("op owns it");
+    QTest::addRow("owner without write bit is not helped by the group")
+        << user << user << dialout << (chr | 0466) << QList<uint>{dialout} << L::Problem
+        << QStringLiteral("op owns it but may not read and write it (cr--rw-rw-)");
+    QTest::addRow("member of a group that may only read is not helped by everyone's bits")
+        << user << 0u << dialout << (chr | 0646) << QList<uint>{dialout} << L::Problem
+        << QStringLiteral("only its owner may open it");
+    QTest::addRow("everyone may open it, no group needed")
+        << user << 0u << dialout << (chr | 0666) << QList<uint>{100} << L::Ok << QStringLiteral("everyone may open it");
+    QTest::addRow("device in root's group: joining root is never the advice")
+        << user << 0u << 0u << (chr | 0660) << QList<uint>{100} << L::Problem
+        << QStringLiteral("give it to group \"dialout\"");
+    QTest::addRow("root may open anything")
+        << 0u << 0u << 0u << (chr | 0600) << QList<uint>{0} << L::Ok << QStringLiteral("root may open it");
+}
+
+void TestSetupCheck::access()
+{
+    QFETCH(uint, uid);
+    QFETCH(uint, owner);
+    QFETCH(uint, group);
+    QFETCH(uint, mode);
+    QFETCH(QList<uint>, sessionGroups);
+    QFETCH(Finding::Level, level);
+    QFETCH(QString, words);
+    SystemView view;
+    view.user = {QStringLiteral("op"), uid, sessionGroups, sessionGroups};
+    view.groupName = [](uint gid) { return gid == 20 ? QStringLiteral("dialout") : QString::number(gid); };
+    const Finding finding =
+        SetupChecks::checkAccess(QStringLiteral("COM 1 (/dev/rfcomm0)"), {owner, group, mode}, view);
+    const QString text = described(finding);
+    QCOMPARE(finding.level, level);
+    QVERIFY2(text.contains(words), qPrintable(text));
+    QVERIFY2(!text.contains(QLatin1String("usermod -aG root")), qPrintable(text));
+}
+
+void TestSetupCheck::reportLayout()
+{
+    CheckReport report;
+    const QString longCommand =
+        QStringLiteral("  printf '%s\\n' '") + QString(90, QLatin1Char('x')) + QLatin1Char('\'');
+    report.sections = {{QStringLiteral("Ports"),
+                        {{Finding::Level::Warning,
+                          QStringLiteral("COM 1 (/dev/rfcomm0): a finding long enough to need a second line in a "
+                                         "terminal of sixty columns"),
+                          {QStringLiteral("Do this first:"), longCommand}},
+                         {Finding::Level::Ok, QStringLiteral("COM 2 (/dev/rfcomm1): fine."), {}}}},
+                       {QStringLiteral("Empty"), {}},
+                       {QStringLiteral("Result"), {{Finding::Level::Problem, QStringLiteral("Not ready."), {}}}}};
+    // Levels in one column, continuation and fix under the text, commands whole so that they can be copied.
+    QCOMPARE(formatReport(report, 60), QStringLiteral("Ports\n"
+                                                      "WARNING  COM 1 (/dev/rfcomm0): a finding long enough to need\n"
+                                                      "         a second line in a terminal of sixty columns\n"
+                                                      "         Do this first:\n"
+                                                      "         ") +
+                                           longCommand +
+                                           QStringLiteral("\n"
+                                                          "OK       COM 2 (/dev/rfcomm1): fine.\n"
+                                                          "\n"
+                                                          "Result\n"
+                                                          "PROBLEM  Not ready.\n"));
+}
+
+QTEST_GUILESS_MAIN(TestSetupCheck)
+#include "tst_setupcheck.moc"

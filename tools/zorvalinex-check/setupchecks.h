@@ -1,0 +1,53 @@
+#pragma once
+
+#include "checkreport.h"
+#include "systemview.h"
+
+#include <QString>
+
+// The set-up check: what stands between Dravon and a download on this machine. Each check only reads: no port is
+// opened, no lock file taken or removed, no setting changed.
+namespace SetupChecks {
+
+// Which kovwiz.cfg Dravon would use, which it passes over and why, and whether its port settings can be used.
+struct SettingsResult
+{
+    QList<Finding> findings;
+    int portNumber = 0; // Dravon's COM number; 0 when its ComPort names none
+    CheckStatus status = CheckStatus::Ready;
+};
+SettingsResult checkSettings(const SystemView &view);
+
+// A device's owner, group and type and mode bits, as stat tells them.
+struct DeviceMode
+{
+    uint owner = 0;
+    uint group = 0;
+    uint mode = 0;
+};
+// Whether the user may open the device for reading and writing; when not, why, with the group to join or the
+// login to renew. subject names the port in the text.
+Finding checkAccess(const QString &subject, const DeviceMode &device, const SystemView &view);
+
+// What one existing port looks like: its kind, access, lock file and udev marking.
+struct PortResult
+{
+    QList<Finding> findings;
+    CheckStatus status = CheckStatus::Ready;
+    bool serialDevice = false;
+    bool ignoredByModemManager = false; // its udev entry carries ID_MM_DEVICE_IGNORE=1
+};
+PortResult checkPort(const SystemView &view, int portNumber);
+
+// A process named ModemManager runs.
+bool modemManagerRunning(const QString &procFolder);
+// The command name of a process, empty when it does not run or cannot be seen.
+QString processName(const QString &procFolder, qint64 pid);
+
+// Everything, in the order a user reads it: settings, ports, ModemManager, and the verdict.
+CheckReport run(const SystemView &view);
+
+// The --help text on the exit status.
+QString exitStatusHelp();
+
+} // namespace SetupChecks

@@ -1,0 +1,90 @@
+#include "systemview.h"
+
+#include "configlocations.h"
+#include "uucplock.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace {
+
+QList<uint> sessionGroups()
+{
+    QList<uint> groups{static_cast<uint>(::getegid())};
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0)
+        return groups;
+    std::vector<gid_t> list(static_cast<std::size_t>(count));
+    const int got = ::getgroups(count, list.data());
+    for (int i = 0; i < got; ++i)
+        groups.append(list[static_cast<std::size_t>(i)]);
+    return groups;
+}
+
+// Through the name service, so that groups from a directory service count as well as /etc/group.
+QList<uint> configuredGroups(const QByteArray &name, gid_t primary)
+{
+    QList<uint> groups{static_cast<uint>(primary)};
+    if (name.isEmpty())
+        return groups;
+    int count = 64;
+    std::vector<gid_t> list;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        list.resize(static_cast<std::size_t>(count));
+        int wanted = count;
+        if (::getgrouplist(name.constData(), primary, list.data(), &wanted) >= 0) {
+            for (int i = 0; i < wanted; ++i)
+                groups.append(list[static_cast<std::size_t>(i)]);
+            break;
+        }
+        count = std::max(wanted, count * 2);
+    }
+    return groups;
+}
+
+QString groupNameOf(uint gid)
+{
+    std::vector<char> buffer(4096);
+    group entry = {};
+    group *found = nullptr;
+    while (::getgrgid_r(static_cast<gid_t>(gid), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
+           buffer.size() < 1024 * 1024)
+        buffer.resize(buffer.size() * 2);
+    return found ? QString::fromLocal8Bit(found->gr_name) : QString::number(gid);
+}
+
+} // namespace
+
+SystemView SystemView::thisMachine()
+{
+    SystemView view;
+    view.ports = PortNaming::fromEnvironment();
+    view.lockFolder = UucpLock::folder();
+    view.udevDataFolder = QStringLiteral("/run/udev/data");
+    view.procFolder = QStringLiteral("/proc");
+    view.configLocations = ::configLocations();
+
+    view.user.uid = static_cast<uint>(::getuid());
+    QByteArray name;
+    gid_t primary = ::getgid();
+    std::vector<char> buffer(4096);
+    passwd entry = {};
+    passwd *found = nullptr;
+    while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
+           buffer.size() < 1024 * 1024)
+        buffer.resize(buffer.size() * 2);
+    if (found) {
+        name = found->pw_name;
+        primary = found->pw_gid;
+    }
+    view.user.name = name.isEmpty() ? QString::number(view.user.uid) : QString::fromLocal8Bit(name);
+    view.user.sessionGroups = sessionGroups();
+    view.user.configuredGroups = configuredGroups(name, primary);
+    view.groupName = groupNameOf;
+    return view;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "portnaming.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Every place of the system that the set-up check looks at. The command fills it from this machine; tests fill it
+// with temporary folders and made-up users, so that no test depends on this machine's ports, locks, udev or groups.
+struct SystemView
+{
+    PortNaming ports = PortNaming::rfcomm(QStringLiteral("/dev"));
+    QString lockFolder;          // the UUCP lock files
+    QString udevDataFolder;      // udev's database: one file c<major>:<minor> per character device
+    QString procFolder;          // one folder per running process
+    QStringList configLocations; // where Dravon searches kovwiz.cfg, in order
+
+    // Who runs the check.
+    struct User
+    {
+        QString name;
+        uint uid = 0;
+        // The groups this login session has (getgroups and the effective group): what opening a device goes by.
+        QList<uint> sessionGroups;
+        // The groups the group database gives the user: what the next login will have.
+        QList<uint> configuredGroups;
+    };
+    User user;
+    // A group's name, for messages and commands; its number when it has none.
+    std::function<QString(uint gid)> groupName;
+
+    // This machine, as Dravon started in the current folder would see it.
+    static SystemView thisMachine();
+};
