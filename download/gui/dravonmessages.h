@@ -1,5 +1,6 @@
 #pragma once
 
+#include "openfailure.h"
 #include "serialport.h"
 
 #include <QByteArray>
@@ -16,7 +17,7 @@ inline const QString UnableToConnect = QStringLiteral("Unable to connect! Try ag
 inline const QString Overwrite = QStringLiteral("File exists! Overwrite ?");
 inline const QString Busy = QStringLiteral("File is busy !! please close the other application and retry.");
 // Under "Unable to connect!": the set-up check tells what on the machine is wrong, and how to mend it.
-inline const QString RunCheck = QStringLiteral("Run zorvalinex-check in a terminal to see what is wrong.");
+inline const QString RunCheck = setupCheckHint();
 
 inline QString badSettings(const QByteArray &baudRate)
 {
@@ -50,39 +51,9 @@ inline QString settingsDetail(const QString &configuration)
     return QStringLiteral("Settings: %1").arg(configuration);
 }
 
-// Which device was tried and why it could not be opened.
-inline QString portProblem(const SerialPort &port)
-{
-    const QString device = port.device();
-    switch (port.openError()) {
-    case SerialPort::OpenError::NoDevice:
-        return QStringLiteral("Tried %1: it does not exist. Pair the scanner and bind it to this port "
-                              "(rfcomm bind), or choose its port in the wizard.")
-            .arg(device);
-    case SerialPort::OpenError::Busy:
-        if (port.lockHolder() > 0)
-            return QStringLiteral("Tried %1: it is busy with another program (process %2). Close that program and "
-                                  "try again.")
-                .arg(device)
-                .arg(port.lockHolder());
-        return QStringLiteral("Tried %1: it is busy with another program. Close that program and try again.")
-            .arg(device);
-    case SerialPort::OpenError::NoPermission:
-        return QStringLiteral("Tried %1: this user has no permission to open it. Join the \"dialout\" group "
-                              "(sudo adduser $USER dialout), then log out and in again.")
-            .arg(device);
-    case SerialPort::OpenError::None:
-    case SerialPort::OpenError::BadSettings:
-    case SerialPort::OpenError::BadPortNumber:
-    case SerialPort::OpenError::DeviceError:
-        break;
-    }
-    return QStringLiteral("Tried %1: %2").arg(device, port.errorText());
-}
-
 inline QString portDetail(const SerialPort &port)
 {
-    return portProblem(port) + QLatin1Char('\n') + RunCheck;
+    return openFailureDetail(port) + QLatin1Char('\n') + RunCheck;
 }
 
 inline QString separatorDetail(const QString &detail, const QString &configuration)

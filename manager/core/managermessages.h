@@ -1,5 +1,7 @@
 #pragma once
 
+#include "openfailure.h"
+
 #include <QString>
 
 // Every caption and text the manager shows in a message box or window title, in one place.
@@ -37,28 +39,10 @@ inline QString notAPort(const QString &typed)
     return QStringLiteral("\"%1\" names no port of the list: pick one of Com1 to Com255.").arg(typed);
 }
 
-inline QString deviceMissing(const QString &device)
+// Under "Com Port Error" when the device could not be opened: the reason, then where to look further.
+inline QString portDetail(const QString &reason)
 {
-    return QStringLiteral("%1 does not exist: the scanner is not paired and bound to this port, or it is "
-                          "switched off.")
-        .arg(device);
-}
-
-inline QString deviceBusy(const QString &device)
-{
-    return QStringLiteral("%1 is in use by another program; close it and connect again.").arg(device);
-}
-
-inline QString deviceForbidden(const QString &device)
-{
-    return QStringLiteral("No permission to use %1: join the dialout group (sudo adduser $USER dialout), then "
-                          "log out and in again.")
-        .arg(device);
-}
-
-inline QString deviceFailed(const QString &reason)
-{
-    return QStringLiteral("%1.").arg(reason);
+    return reason + QLatin1Char('\n') + setupCheckHint();
 }
 
 inline QString linkLost(int portNumber)

@@ -2,11 +2,7 @@
 
 #include "managermessages.h"
 #include "managerview.h"
-
-#include <QFile>
-
-#include <cerrno>
-#include <unistd.h>
+#include "openfailure.h"
 
 namespace {
 
@@ -17,11 +13,6 @@ std::shared_ptr<StopFlag> endedConnection()
     auto flag = std::make_shared<StopFlag>();
     flag->raise();
     return flag;
-}
-
-bool deniedToUs(const QString &device)
-{
-    return ::access(QFile::encodeName(device).constData(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM);
 }
 
 } // namespace
@@ -60,25 +51,12 @@ ConnectResult ManagerSession::connectPort(int portNumber, const QString &typedPo
 {
     if (m_connected)
         return {true, {}};
-    if (!m_port.setSettings(QStringLiteral("9600,n,8,1")))
-        return {false, ManagerMessages::deviceFailed(QStringLiteral("The port settings cannot be used"))};
+    // Always a setting the line takes, so nothing can fail here.
+    m_port.setSettings(QStringLiteral("9600,n,8,1"));
     if (!m_port.setPortNumber(portNumber))
         return {false, ManagerMessages::notAPort(typedPort)};
-    if (!m_port.openPort()) {
-        const QString device = SerialPort::deviceNameFor(portNumber);
-        switch (m_port.openError()) {
-        case SerialPort::OpenError::NoDevice:
-            return {false, ManagerMessages::deviceMissing(device)};
-        case SerialPort::OpenError::Busy:
-            return {false, ManagerMessages::deviceBusy(device)};
-        case SerialPort::OpenError::NoPermission:
-            return {false, ManagerMessages::deviceForbidden(device)};
-        default:
-            if (deniedToUs(device))
-                return {false, ManagerMessages::deviceForbidden(device)};
-            return {false, ManagerMessages::deviceFailed(m_port.errorText())};
-        }
-    }
+    if (!m_port.openPort())
+        return {false, ManagerMessages::portDetail(openFailureDetail(m_port))};
     m_connected = true;
     m_portNumber = portNumber;
     m_linkEndExpected = false;

@@ -106,7 +106,7 @@ void TestManagerConnection::failedConnect_data()
     QTest::addColumn<bool>("holdDevice");
     QTest::addColumn<QString>("detail");
     QTest::addRow("no device behind the port") << QString() << false << QStringLiteral("does not exist");
-    QTest::addRow("port held by another program") << QString() << true << QStringLiteral("in use by another program");
+    QTest::addRow("port held by another program") << QString() << true << QStringLiteral("busy with another program");
     QTest::addRow("typed text names no port")
         << QStringLiteral("Com256") << false << QStringLiteral("\"Com256\" names no port of the list");
 }
@@ -130,8 +130,12 @@ void TestManagerConnection::failedConnect()
     QCOMPARE(shown.first().title, QStringLiteral("TK4-MX"));
     QCOMPARE(shown.first().text, QStringLiteral("Com Port Error"));
     QVERIFY2(shown.first().informative.contains(detail), qPrintable(shown.first().informative));
-    if (typed.isEmpty())
+    if (typed.isEmpty()) {
         QVERIFY(shown.first().informative.contains(SerialPort::deviceNameFor(1)));
+        // The set-up check is where the operator learns more.
+        QVERIFY(
+            shown.first().informative.endsWith(QStringLiteral("zorvalinex-check in a terminal to see what is wrong.")));
+    }
     QVERIFY(rig.isRed());
     QVERIFY(rig.button(QStringLiteral("Connect"))->isEnabled());
     QVERIFY(portList(rig)->isEnabled());
