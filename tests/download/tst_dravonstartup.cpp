@@ -78,6 +78,7 @@ void TestDravonStartup::refusedStartEndsWithOneMessage()
     QCOMPARE(run.messageText(), text);
     // Started from the desktop nobody reads standard error: the box itself says what was tried and why it failed.
     QVERIFY2(run.messageDetail().contains(detail), qPrintable(run.messageDetail()));
+    QCOMPARE(run.notice.summary, QStringLiteral("Could not connect to the scanner"));
     QVERIFY(run.frames.isEmpty());
     QVERIFY(!run.outputExists());
 }
@@ -101,6 +102,8 @@ void TestDravonStartup::declinedOverwriteTouchesNothing()
     QVERIFY(!run.windowShown);
     QCOMPARE(run.outputBytes(), QByteArray("OLD\r\n"));
     QVERIFY(run.frames.isEmpty());
+    // The operator's own answer: nothing to tell afterwards.
+    QVERIFY(!run.notice.wanted());
 }
 
 void TestDravonStartup::escWhileWaitingEndsBeforeAnyTraffic()
@@ -117,6 +120,7 @@ void TestDravonStartup::escWhileWaitingEndsBeforeAnyTraffic()
     QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("A1")}, 5000));
     QCOMPARE(run.exitStatus, ExitStatus::Stopped);
     QVERIFY(run.frames.isEmpty());
+    QVERIFY(!run.notice.wanted());
 }
 
 void TestDravonStartup::windowAtStart()
