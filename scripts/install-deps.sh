@@ -4,7 +4,8 @@
 # Usage: bash scripts/install-deps.sh [--bench]
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libzxing-dev clang-format-14 git)
+# dbus-daemon: the test of Dravon's desktop notification runs a message bus of its own, never the user's.
+packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libzxing-dev clang-format-14 git dbus-daemon)
 for arg in "$@"; do
     case "$arg" in
         --bench) packages+=(xvfb xauth time) ;;

@@ -86,7 +86,8 @@ dravon=$PWD/build/bin/Dravon
 status=0
 (
     cd "$demo/job"
-    SPP_PORTS_DIR="$demo/ports" XDG_DATA_HOME="$demo/data" XDG_CONFIG_HOME="$demo/config" "$dravon"
+    SPP_PORTS_DIR="$demo/ports" XDG_DATA_HOME="$demo/data" XDG_CONFIG_HOME="$demo/config" XDG_STATE_HOME="$demo/state" \
+        "$dravon"
 ) 2>"$demo/dravon.err" || status=$?
 
 echo
@@ -110,6 +111,9 @@ od -c "$demo/job/OUTPUT.TXT"
 echo
 echo "Raw backup of the download (kept under \$XDG_DATA_HOME/zorvalinex/raw/):"
 find "$demo/data" -type f -name '*.raw' -printf '  %f, %s bytes\n'
+echo
+echo "The run's line in Dravon's log (\$XDG_STATE_HOME/zorvalinex/dravon.log):"
+sed 's/^/  /' "$demo/state/zorvalinex/dravon.log" 2>/dev/null || echo "  (not written)"
 
 banner "Demo finished (exit status $status); stopping the simulator"
 exit "$status"

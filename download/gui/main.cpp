@@ -1,6 +1,8 @@
 #include "configlocations.h"
+#include "endnotifier.h"
 #include "mainwindow.h"
 #include "rawbackup.h"
+#include "runlog.h"
 
 #include <QApplication>
 
@@ -10,7 +12,12 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     MainWindow window(configLocations(), RawBackup::defaultFolder());
-    const auto tellWhatHappened = [&] { std::fprintf(stderr, "%s\n", qPrintable(window.endSummary())); };
+    const auto tellWhatHappened = [&] {
+        const QString summary = window.endSummary();
+        std::fprintf(stderr, "%s\n", qPrintable(summary));
+        RunLog(RunLog::defaultFolder()).append(summary);
+        EndNotifier(QDBusConnection::sessionBus()).post(window.endNotice());
+    };
     if (!window.startUp()) {
         tellWhatHappened();
         return window.exitCode();

@@ -221,6 +221,13 @@ QString MainWindow::endSummary() const
     return summaryLine(m_result, m_context);
 }
 
+EndNotice MainWindow::endNotice() const
+{
+    if (!m_startProblem.isEmpty())
+        return startEndNotice(m_exitStatus, m_startProblem);
+    return ::endNotice(m_result, m_context);
+}
+
 void MainWindow::runCycle()
 {
     m_cycleTimer->stop();

@@ -3,6 +3,7 @@
 #include "cycleresult.h"
 #include "downloadconfig.h"
 #include "downloadcycle.h"
+#include "endnotice.h"
 #include "recordformatter.h"
 #include "waits.h"
 
@@ -36,6 +37,8 @@ public:
     const CycleResult &result() const { return m_result; }
     // One line for standard error saying what the run did.
     QString endSummary() const;
+    // The desktop notification saying the same, for a user who started the program from the desktop.
+    EndNotice endNotice() const;
 
 Q_SIGNALS:
     // The program is over; the window is hidden and the port closed. exitCode is an ExitStatus.

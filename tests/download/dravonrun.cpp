@@ -17,6 +17,9 @@ DravonRun::DravonRun() : config(DownloadConfig::wizardDefaults())
 {
     m_previousDir = QDir::currentPath();
     UucpLock::useFolderForTests(m_locks.path());
+    // No run may reach the user's session bus and its notification service, even outside ctest: this socket never
+    // exists.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(m_locks.filePath(QStringLiteral("no-bus"))));
 }
 
 DravonRun::~DravonRun()
@@ -105,6 +108,7 @@ bool DravonRun::run(const QStringList &simulatorOptions, int timeoutMs)
             exitStatus = static_cast<ExitStatus>(finished.first().first().toInt());
     }
     summary = window.endSummary();
+    notice = window.endNotice();
     messages = MessageBox::shownForTests();
     // Stopping the simulator lets it log every frame the program sent before the log is read.
     m_sim.stop();

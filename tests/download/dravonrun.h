@@ -2,6 +2,7 @@
 
 #include "cycleresult.h"
 #include "downloadconfig.h"
+#include "endnotice.h"
 #include "messagebox.h"
 #include "scannersimulator.h"
 
@@ -45,7 +46,8 @@ public:
     QStringList seenCaptions;
     QStringList seenFunctions;
     bool sawOffLine = false;
-    QString summary; // the line for standard error
+    QString summary;  // the line for standard error
+    EndNotice notice; // the desktop notification
 
     // The step text the window shows now (each step is a label of its own; the others are hidden).
     static QString functionText(const MainWindow &window);

@@ -60,6 +60,10 @@ void TestDravonDownload::plainDownloadWritesTheFileThenClears()
     QVERIFY2(
         run.summary.endsWith(QStringLiteral("; scanner memory cleared; settings: %1/kovwiz.cfg").arg(run.workDir())),
         qPrintable(run.summary));
+    // The desktop user, whose window closed by itself, learns the same.
+    QCOMPARE(run.notice.summary, QStringLiteral("Download done"));
+    QVERIFY2(run.notice.body.startsWith(QStringLiteral("2 records written to %1.").arg(run.outputPath())),
+             qPrintable(run.notice.body));
     // The raw copy is on disk before the scanner is erased.
     const QStringList copies = QDir(run.backupDir()).entryList(QDir::Files);
     QCOMPARE(copies.size(), 1);

@@ -74,6 +74,8 @@ void TestDravonFaults::memoryKeptWhenTheDownloadFallsShort()
              qPrintable(run.messageDetail()));
     QVERIFY2(run.messageDetail().contains(inFile), qPrintable(run.messageDetail()));
     QVERIFY(QDir(run.backupDir()).isEmpty());
+    QCOMPARE(run.notice.urgency, EndNotice::Urgency::Critical);
+    QVERIFY2(run.notice.body.contains(reason), qPrintable(run.notice.body));
 }
 
 void TestDravonFaults::lostLinkEndsInOrder()
@@ -91,6 +93,10 @@ void TestDravonFaults::lostLinkEndsInOrder()
              qPrintable(run.messageText()));
     QVERIFY2(run.messageDetail().contains(QStringLiteral("1 of 3 announced records reached the file.\nSystem error: ")),
              qPrintable(run.messageDetail()));
+    QCOMPARE(run.notice.summary, QStringLiteral("Connection to the scanner lost"));
+    QCOMPARE(run.notice.urgency, EndNotice::Urgency::Critical);
+    QVERIFY2(run.notice.body.contains(QStringLiteral("1 of 3 announced records reached %1.").arg(run.outputPath())),
+             qPrintable(run.notice.body));
 }
 
 void TestDravonFaults::unansweredCountIsNotNoData()

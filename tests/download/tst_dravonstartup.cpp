@@ -83,6 +83,7 @@ void TestDravonStartup::refusedStartEndsWithOneMessage()
         QVERIFY2(
             run.messageDetail().endsWith(QStringLiteral("\nRun zorvalinex-check in a terminal to see what is wrong.")),
             qPrintable(run.messageDetail()));
+    QCOMPARE(run.notice.summary, QStringLiteral("Could not connect to the scanner"));
     QVERIFY(run.frames.isEmpty());
     QVERIFY(!run.outputExists());
 }
@@ -106,6 +107,8 @@ void TestDravonStartup::declinedOverwriteTouchesNothing()
     QVERIFY(!run.windowShown);
     QCOMPARE(run.outputBytes(), QByteArray("OLD\r\n"));
     QVERIFY(run.frames.isEmpty());
+    // The operator's own answer: nothing to tell afterwards.
+    QVERIFY(!run.notice.wanted());
 }
 
 void TestDravonStartup::escWhileWaitingEndsBeforeAnyTraffic()
@@ -122,6 +125,7 @@ void TestDravonStartup::escWhileWaitingEndsBeforeAnyTraffic()
     QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("A1")}, 5000));
     QCOMPARE(run.exitStatus, ExitStatus::Stopped);
     QVERIFY(run.frames.isEmpty());
+    QVERIFY(!run.notice.wanted());
 }
 
 void TestDravonStartup::windowAtStart()

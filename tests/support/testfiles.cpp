@@ -71,6 +71,7 @@ void FifoRescue::run(int afterMs)
     const int fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return;
+    m_rescued = true;
     char sink[4096];
     while (!m_wake.wait_for(lock, std::chrono::milliseconds(10), [this] { return m_stopping; })) {
         while (::read(fd, sink, sizeof sink) > 0) {

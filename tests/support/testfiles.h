@@ -24,7 +24,8 @@ QString realPath(const QString &path);
 // Opens the far end of a named pipe after a grace period, from a thread of its own, so that code that wrongly waits
 // in open() on the pipe comes back and the test fails instead of hanging until its time-out. As reader it keeps
 // reading until destroyed (a writer freed this way must not die of a broken pipe); as writer it closes at once,
-// which gives a freed reader an end of file. As writer, rescued() tells whether a reader was waiting on the pipe.
+// which gives a freed reader an end of file. As writer, rescued() tells whether a reader was waiting on the pipe; as
+// reader, whether the grace period ran out while the test was still at the pipe.
 class FifoRescue
 {
 public:

@@ -1,12 +1,11 @@
 #include "configsaver.h"
 
 #include "configfile.h"
+#include "privatefolder.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -23,12 +22,7 @@ void makeUserFolder(const QString &location)
     if (QFileInfo::exists(folder) || (folder != home && !isInside(folder, home)) ||
         isInside(folder, QStringLiteral("/etc")))
         return;
-    // Component by component, so that every folder made here is private; existing ones stay as they are.
-    QString path;
-    for (const QString &part : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        path += QLatin1Char('/') + part;
-        ::mkdir(QFile::encodeName(path).constData(), 0700);
-    }
+    makePrivateFolder(folder);
 }
 
 } // namespace

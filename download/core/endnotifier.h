@@ -1,0 +1,21 @@
+#pragma once
+
+#include "endnotice.h"
+
+#include <QDBusConnection>
+
+// Posts the notice of a run's end to the desktop's notification service on the given bus. Without a bus, or with no
+// service on it, nothing is sent; the whole exchange is bounded by budgetMs, so that the program's end never waits on
+// a slow or hung service for longer.
+class EndNotifier
+{
+public:
+    explicit EndNotifier(QDBusConnection bus, int budgetMs = 1000);
+
+    // True when the service took the notice; false also for a notice that is not wanted.
+    bool post(const EndNotice &notice);
+
+private:
+    QDBusConnection m_bus;
+    int m_budgetMs;
+};
