@@ -143,7 +143,9 @@ private:
     ByteSource m_source;
 };
 
-QByteArray configBytes(const DownloadConfig &config)
+} // namespace
+
+QByteArray configFileBytes(const DownloadConfig &config)
 {
     QByteArray out;
     int index = 0;
@@ -165,8 +167,6 @@ QByteArray configBytes(const DownloadConfig &config)
     }
     return out;
 }
-
-} // namespace
 
 bool readConfigFields(QIODevice &in, DownloadConfig &config)
 {
@@ -225,7 +225,7 @@ bool writeConfigFile(const QString &path, const DownloadConfig &config, QString 
     };
     if (!file.open(QIODevice::WriteOnly))
         return failed();
-    const QByteArray bytes = configBytes(config);
+    const QByteArray bytes = configFileBytes(config);
     if (file.write(bytes) != bytes.size()) {
         const bool reported = failed();
         file.cancelWriting();

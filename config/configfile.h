@@ -18,6 +18,8 @@ bool readConfigFile(const QString &path, DownloadConfig &config);
 ConfigProblem readConfigFileChecked(const QString &path, DownloadConfig &config, QString *detail = nullptr);
 // The same reader on any byte source (used by the fuzzer and tests).
 bool readConfigFields(QIODevice &in, DownloadConfig &config);
+// The exact bytes writeConfigFile puts on disk.
+QByteArray configFileBytes(const DownloadConfig &config);
 // writecfg: creates or replaces the file, exact bytes. Returns false when it could not (callers stay silent);
 // error, when given, then says why.
 bool writeConfigFile(const QString &path, const DownloadConfig &config, QString *error = nullptr);

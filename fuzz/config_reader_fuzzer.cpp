@@ -1,18 +1,8 @@
-#include "configfile.h"
+#include "configreaderharness.h"
+#include "fuzztarget.h"
 
-#include <QBuffer>
-
-#include <cstddef>
-#include <cstdint>
-
-// Any bytes at all must read into a record, or fail to, without a crash or a hang.
+// Any bytes at all must read into a record, or fail to, without a crash or a hang, and keep the reader's promises.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    QBuffer buffer;
-    buffer.setData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    if (!buffer.open(QIODevice::ReadOnly))
-        return 0;
-    DownloadConfig config;
-    readConfigFields(buffer, config);
-    return 0;
+    return stopOnBroken(checkConfigReader(fuzzBytes(data, size)));
 }

@@ -16,7 +16,6 @@ RecordDownload::RecordDownload(const RecordFormatter &formatter, OutputFileWrite
 
 RecordDownload::End RecordDownload::run(bool quantityMode)
 {
-    m_quantityMode = quantityMode;
     m_view.setBarMaximum(std::max(m_result.recordTotal, 0));
     FlushInput(m_steps.port());
     if (!m_steps.send(CommandFrame::command(Op::Download)))
@@ -25,8 +24,7 @@ RecordDownload::End RecordDownload::run(bool quantityMode)
     if (m_steps.stop().isRaised())
         return End::Ended;
     m_counter = 0;
-    m_current.clear();
-    m_current.reserve(256);
+    RecordStream stream(m_formatter, quantityMode, m_limits.maxRecordBytes, *this);
     m_raw.reserve(64 * 1024);
     // Records that arrive meanwhile wait in the buffer; even if the link goes now, they are still written.
     if (!PauseMs(500, &m_steps.stop()))
@@ -35,25 +33,18 @@ RecordDownload::End RecordDownload::run(bool quantityMode)
     if (!PauseMs(500, &m_steps.stop()))
         return End::Ended;
 
-    const ReadEnd end = readRecords();
+    const ReadEnd end = readRecords(stream);
+    if (end != ReadEnd::Ended)
+        stream.finish(end == ReadEnd::Silence);
+    m_result.recordsReceived = stream.counts().recordsReceived;
+    m_result.overlongRecords = stream.counts().overlongRecords;
+    m_result.cutOffRecord = stream.counts().cutOffRecord;
     if (end == ReadEnd::Ended)
         return End::Ended;
-
-    if (m_overlong) {
-        ++m_result.overlongRecords;
-    } else if (end == ReadEnd::Silence) {
-        // A record still waiting for its CR when the silence came never ended: it is dropped. A lone LF is only the
-        // tail of a scanner that ends its records with CR LF.
-        m_result.cutOffRecord = m_current.count('\n') != m_current.size();
-    }
-    if (m_quantityMode) {
-        if (const auto text = m_grouper.finish())
-            writeGroupedLine(*text, m_groupRecords);
-    }
     return uiTick() ? End::Silence : End::Ended;
 }
 
-RecordDownload::ReadEnd RecordDownload::readRecords()
+RecordDownload::ReadEnd RecordDownload::readRecords(RecordStream &stream)
 {
     SerialPort &port = m_steps.port();
     qint64 lastByte = m_clock.elapsed();
@@ -74,15 +65,7 @@ RecordDownload::ReadEnd RecordDownload::readRecords()
                 return ReadEnd::Overflow;
             }
             m_raw.append(c);
-            if (c == '\r') {
-                recordComplete();
-            } else if (c != '\0') {
-                // Past the bound the record is only watched for its CR: its bytes are not kept.
-                if (m_current.size() < m_limits.maxRecordBytes)
-                    m_current.append(c);
-                else
-                    m_overlong = true;
-            }
+            stream.add(c);
             if (++sinceClockRead == 256) {
                 sinceClockRead = 0;
                 if (m_clock.elapsed() - m_lastUiTick >= UiTickMs && !uiTick())
@@ -111,44 +94,24 @@ RecordDownload::ReadEnd RecordDownload::readRecords()
     }
 }
 
-void RecordDownload::recordComplete()
+void RecordDownload::recordReceived()
 {
-    if (m_overlong) {
-        ++m_result.overlongRecords;
-        m_overlong = false;
-        m_current.resize(0);
-        return;
-    }
-    ++m_result.recordsReceived;
     m_result.transferSeconds = double(m_clock.nsecsElapsed() - m_firstByteAt) / 1e9;
-    if (!m_quantityMode) {
-        writeLine(m_formatter.lineFor(m_current), 1);
-        // Swapping keeps both buffers' capacity: the next record needs no allocation.
-        std::swap(m_current, m_shown);
-        m_shownChanged = true;
-        advanceCounter(true);
-    } else {
-        const bool quantity = m_grouper.hasPendingCode() && QuantityGrouper::isQuantityRecord(m_current);
-        const auto text = m_grouper.addRecord(m_current);
-        if (quantity) {
-            ++m_groupRecords;
-            advanceCounter(false);
-        }
-        if (text)
-            writeGroupedLine(*text, m_groupRecords);
-        if (!quantity)
-            m_groupRecords = 1;
-    }
-    m_current.resize(0);
 }
 
-void RecordDownload::writeGroupedLine(const QByteArray &text, int records)
+void RecordDownload::lineReady(const QByteArray &line, int records, QByteArrayView shown)
 {
-    QByteArray line = m_formatter.lineFor(text);
     writeLine(line, records);
-    m_shown = std::move(line);
+    // Copied into the kept buffer: the next record needs no allocation while the display is not holding it.
+    m_shown.resize(0);
+    m_shown.append(shown);
     m_shownChanged = true;
     advanceCounter(true);
+}
+
+void RecordDownload::quantityRecord()
+{
+    advanceCounter(false);
 }
 
 void RecordDownload::writeLine(const QByteArray &line, int records)

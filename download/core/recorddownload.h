@@ -2,7 +2,7 @@
 
 #include "cycleresult.h"
 #include "cyclesteps.h"
-#include "quantitygrouper.h"
+#include "recordstream.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -22,7 +22,7 @@ struct DownloadLimits
 
 // The record download: sends the download frame, cuts the stream into records at CR until the scanner has been
 // silent for 2 s, writes each record's line the moment it is complete, and keeps the operator's display in step.
-class RecordDownload
+class RecordDownload : private RecordStream::Sink
 {
 public:
     enum class End { Silence, Ended };
@@ -42,9 +42,10 @@ public:
 private:
     enum class ReadEnd { Silence, Overflow, Ended };
 
-    ReadEnd readRecords();
-    void recordComplete();
-    void writeGroupedLine(const QByteArray &text, int records);
+    ReadEnd readRecords(RecordStream &stream);
+    void recordReceived() override;
+    void lineReady(const QByteArray &line, int records, QByteArrayView shown) override;
+    void quantityRecord() override;
     void writeLine(const QByteArray &line, int records);
     void advanceCounter(bool capAtTotal);
     void showProgress();
@@ -57,13 +58,8 @@ private:
     CycleResult &m_result;
     DownloadLimits m_limits;
 
-    bool m_quantityMode = false;
-    QuantityGrouper m_grouper;
-    int m_groupRecords = 0; // records in the grouper's pending line: its code and its quantities
     int m_counter = 0;
     int m_shownCounter = -1;
-    QByteArray m_current;
-    bool m_overlong = false;
     QByteArray m_shown;
     bool m_shownChanged = false;
     QByteArray m_raw;
