@@ -350,8 +350,8 @@ CheckReport run(const SystemView &view)
                        .arg(view.ports.pattern());
             fix << QStringLiteral("Pair the scanner (bluetoothctl), then bind it as COM %1:").arg(bindAs)
                 << bindCommands(view, bindAs)
-                << QStringLiteral("A binding is lost at reboot; the scanner set-up guide in the suite's docs shows "
-                                  "how to make it last.");
+                << QStringLiteral("A binding is lost at reboot; the suite's guide (docs/guide.md, section 2) "
+                                  "shows how to make it last.");
         }
         ports.findings << problem(text, fix);
     } else if (dravonPort > 0 && !dravonPortExists) {
