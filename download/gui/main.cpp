@@ -1,6 +1,8 @@
+#include "commandline.h"
 #include "configlocations.h"
 #include "endnotifier.h"
 #include "mainwindow.h"
+#include "programname.h"
 #include "rawbackup.h"
 #include "runlog.h"
 
@@ -10,6 +12,11 @@
 
 int main(int argc, char *argv[])
 {
+    nameProgram(QStringLiteral("Dravon"));
+    if (answerCommandLine(argc, argv,
+                          QStringLiteral("Downloads the scans stored on a Bluetooth SPP barcode scanner into the "
+                                         "output file that kovwiz.cfg describes, and ends by itself.")))
+        return 0;
     QApplication app(argc, argv);
     MainWindow window(configLocations(), RawBackup::defaultFolder());
     const auto tellWhatHappened = [&] {

@@ -1,11 +1,17 @@
+#include "commandline.h"
 #include "managerwindow.h"
+#include "programname.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    nameProgram(QStringLiteral("TK4-MX"));
+    if (answerCommandLine(argc, argv,
+                          QStringLiteral("Drives a Bluetooth SPP barcode scanner by hand: single commands, live "
+                                         "scans, and its memory downloaded into DATA.TXT.")))
+        return 0;
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("TK4-MX"));
     ManagerWindow window;
     window.show();
     window.centreOnScreen();

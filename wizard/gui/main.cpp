@@ -1,10 +1,17 @@
+#include "commandline.h"
 #include "configlocations.h"
 #include "form12.h"
+#include "programname.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    nameProgram(QStringLiteral("Kestrum"));
+    if (answerCommandLine(argc, argv,
+                          QStringLiteral("Sets up kovwiz.cfg: how Dravon writes the scanner's records into the output "
+                                         "file, and the port it downloads from.")))
+        return 0;
     QApplication app(argc, argv);
     Form12 window(configLocations());
     window.openForm();

@@ -1,0 +1,26 @@
+# cpack -G DEB: one Debian package with everything cmake --install puts down, for /usr.
+# Building it needs dpkg-dev (dpkg-shlibdeps works out the library dependencies) and file.
+set(CPACK_PACKAGE_NAME zorvalinex-spp)
+set(CPACK_PACKAGE_VENDOR "Zorvalinex")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Programs for Bluetooth SPP barcode scanners")
+# Lines under 80 columns for apt; no semicolons, which CMake would read as list separators.
+set(CPACK_PACKAGE_DESCRIPTION "Dravon downloads the scans stored on a scanner into an output file laid
+out as the configuration file kovwiz.cfg describes. Kestrum is the wizard
+that writes kovwiz.cfg. TK4-MX drives a scanner by hand: commands, live
+scans, memory download. scanner-sim plays a scanner on a pseudo-terminal,
+for trying the programs without hardware.")
+set(CPACK_PACKAGE_CONTACT "Zorvalinex suite maintainers <maintainers@zorvalinex.invalid>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt loads its platform plugin at run time, which dpkg-shlibdeps cannot see in the binaries. The X11 one (also used
+# under XWayland) comes with libqt6gui6, which it does see; qt6-qpa-plugins holds only VNC and is not needed. The
+# Wayland one is a package of its own: without it the programs still run, through XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# rfcomm binds a paired scanner to /dev/rfcommN.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bluez")
+
+include(CPack)

@@ -1,0 +1,9 @@
+#include "programname.h"
+
+#include <QGuiApplication>
+
+void nameProgram(const QString &name)
+{
+    QCoreApplication::setApplicationName(name);
+    QGuiApplication::setDesktopFileName(name.toLower());
+}
