@@ -10,7 +10,7 @@ namespace DravonNotices {
 
 inline const QString AppName = QStringLiteral("Dravon");
 // The icon and desktop entry the program is installed with.
-inline const QString IconName = QStringLiteral("dravon");
+inline const QString IconName = QStringLiteral("zorvalinex-dravon");
 inline const QString DesktopEntry = QStringLiteral("dravon");
 
 inline const QString DoneTitle = QStringLiteral("Download done");

@@ -239,7 +239,7 @@ void TestEndNotifier::postsOneNotification()
     const NotifyCall &call = calls.first();
     QCOMPARE(call.app, QStringLiteral("Dravon"));
     QCOMPARE(call.replaces, 0u);
-    QCOMPARE(call.icon, QStringLiteral("dravon"));
+    QCOMPARE(call.icon, QStringLiteral("zorvalinex-dravon"));
     QCOMPARE(call.summary, notice.summary);
     QCOMPARE(call.body, body);
     QVERIFY(call.actions.isEmpty());
