@@ -6,6 +6,7 @@
 #include "uucplock.h"
 #include "waits.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -117,6 +118,12 @@ QString TestSerialPort::lockFileOf(const ScannerSimulator &sim) const
 void TestSerialPort::init()
 {
     qunsetenv("SPP_PORTS_DIR");
+    // Every test starts with no lock files: pseudo-terminal numbers are reused, so a lock file an earlier test left
+    // for pts/3 would stand for the next simulator that gets pts/3.
+    QDir locks(m_locks.path());
+    for (const QString &name : locks.entryList(QDir::Files | QDir::System | QDir::Hidden))
+        QVERIFY(locks.remove(name));
+    UucpLock::useFolderForTests(m_locks.path());
 }
 
 bool TestSerialPort::openOn(SerialPort &port, ScannerSimulator &sim)
@@ -447,7 +454,7 @@ void TestSerialPort::laterOpenerWithoutRootIsRefused()
     if (::geteuid() == 0)
         QVERIFY(::chmod(QFile::encodeName(device).constData(), 0666) == 0);
     SerialPort port;
-    QVERIFY(openOn(port, sim));
+    QVERIFY2(openOn(port, sim), qPrintable(port.errorText()));
     QCOMPARE(openFromOtherProgram(device), 1);
     port.closePort();
     QCOMPARE(openFromOtherProgram(device), 0);
