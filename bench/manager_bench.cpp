@@ -8,6 +8,7 @@
 //
 // Usage: manager_bench [--records N] [--live-lines N] [--idle-seconds S]
 
+#include "loopprobe.h"
 #include "managerwindow.h"
 #include "messagebox.h"
 #include "scannersimulator.h"
@@ -102,34 +103,6 @@ private:
     QEvent::Type m_type;
     const QElapsedTimer &m_clock;
     std::function<bool()> m_condition;
-};
-
-// The longest the event loop went without serving a 5 ms timer.
-class LoopProbe
-{
-public:
-    LoopProbe()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.elapsed();
-            worstGapMs = std::max(worstGapMs, now - m_last);
-            m_last = now;
-        });
-    }
-    void start()
-    {
-        m_clock.start();
-        m_last = 0;
-        m_timer.start(5);
-    }
-    void stop() { m_timer.stop(); }
-    qint64 worstGapMs = 0;
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
 };
 
 class Bench

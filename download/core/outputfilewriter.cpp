@@ -97,8 +97,8 @@ FileStep checkNoFlock(int fd)
     return FileStep::Ok;
 }
 
-// Writes the line and its CR LF in one call without copying them together first.
-FileStep writeAll(int fd, QByteArrayView line, qsizetype &written)
+// Writes the line and its CR LF in one call without copying them together first. 0, or the system's error.
+int writeAll(int fd, QByteArrayView line, qsizetype &written)
 {
     static const char lineEnd[] = "\r\n";
     const qsizetype total = line.size() + 2;
@@ -114,13 +114,13 @@ FileStep writeAll(int fd, QByteArrayView line, qsizetype &written)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return stepForError(errno);
+            return errno;
         }
         if (n == 0)
-            return FileStep::Failed;
+            return EIO;
         written += n;
     }
-    return FileStep::Ok;
+    return 0;
 }
 
 } // namespace
@@ -242,6 +242,9 @@ FileStep OutputFileWriter::writeLine(std::optional<QByteArrayView> line, LineKin
         step = checkNoRecordLock(fd);
         if (step == FileStep::Ok)
             step = checkNoFlock(fd);
+        // A lock is no error of the system's: no earlier failure's text may be taken for its reason.
+        if (step == FileStep::Busy)
+            m_failure.clear();
     }
     if (step == FileStep::Ok && kind == LineKind::Start) {
         if (::ftruncate(fd, 0) != 0)
@@ -253,7 +256,9 @@ FileStep OutputFileWriter::writeLine(std::optional<QByteArrayView> line, LineKin
         m_sizeBeforeRun = info.st_size;
     if (step == FileStep::Ok && line) {
         qsizetype written = 0;
-        step = writeAll(fd, *line, written);
+        // The system's words for a full disk or a failing device go into the operator's message.
+        if (const int error = writeAll(fd, *line, written))
+            step = fail(error);
         if (step == FileStep::Ok) {
             m_bytesWritten += written;
             m_written.addData(*line);

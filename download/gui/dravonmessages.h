@@ -78,4 +78,12 @@ inline QString fileDetail(const QString &outputPath)
     return QStringLiteral("Output file: %1").arg(outputPath);
 }
 
+// A refusal by the system (no right to write there) reads as a busy file too: its own words tell it from a lock.
+inline QString busyDetail(const QString &outputPath, const QString &systemError)
+{
+    if (systemError.isEmpty())
+        return fileDetail(outputPath);
+    return QStringLiteral("%1\nSystem error: %2").arg(fileDetail(outputPath), systemError);
+}
+
 } // namespace DravonMessages

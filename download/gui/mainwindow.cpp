@@ -353,5 +353,5 @@ int MainWindow::barValue() const
 void MainWindow::reportBusyFile()
 {
     MessageBox::information(this, DravonMessages::BusyTitle, DravonMessages::Busy,
-                            DravonMessages::fileDetail(m_context.outputPath));
+                            DravonMessages::busyDetail(m_context.outputPath, m_writer->failure()));
 }

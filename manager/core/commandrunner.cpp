@@ -61,9 +61,9 @@ void CommandRunner::run(const ManagerCommand &command)
         switch (reply.end) {
         case ReplyEnd::Reply:
             if (command.reply == ReplyUse::Show)
-                m_view.inform(QString::fromLatin1(reply.text));
+                m_view.inform(ManagerMessages::replyText(reply.text));
             else if (command.reply == ReplyUse::ShowVersion)
-                m_view.inform(ManagerMessages::VersionPrefix + QString::fromLatin1(reply.text));
+                m_view.inform(ManagerMessages::VersionPrefix + ManagerMessages::replyText(reply.text));
             else if (command.reply == ReplyUse::DropAndFlush)
                 FlushInput(port);
             break;

@@ -2,6 +2,7 @@
 
 #include "openfailure.h"
 
+#include <QByteArray>
 #include <QString>
 
 // Every caption and text the manager shows in a message box or window title, in one place.
@@ -32,6 +33,16 @@ inline const QString NoDataToAppend = QStringLiteral("No data to append...");
 inline const QString Downloading = QStringLiteral("Downloading data, please wait...");
 
 inline const QString DataFileName = QStringLiteral("DATA.TXT");
+
+// A scanner's reply as its box shows it. Replies are short lines; a babbling scanner's megabyte would keep the box
+// from appearing for seconds, and no box shows that much anyway: past MaxReplyShown characters it ends in "…".
+inline constexpr qsizetype MaxReplyShown = 1000;
+inline QString replyText(const QByteArray &reply)
+{
+    if (reply.size() <= MaxReplyShown)
+        return QString::fromLatin1(reply);
+    return QString::fromLatin1(reply.left(MaxReplyShown)) + QChar(0x2026);
+}
 
 // The detail under "Com Port Error": which device was tried and why it could not be opened.
 inline QString notAPort(const QString &typed)

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextOption>
 
 #include <utility>
 
@@ -14,6 +15,9 @@ ByteListEdit::ByteListEdit(QWidget *parent) : QObject(parent), m_edit(new QPlain
 {
     m_edit->setObjectName(QStringLiteral("Text1"));
     m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Breaking lines at word boundaries costs time with the square of a line's length when it has none, as in a
+    // megabyte of scanner bytes without a line end: the window would freeze for minutes. Capture lines are short.
+    m_edit->setWordWrapMode(QTextOption::WrapAnywhere);
     m_shown = newDocument();
     m_edit->setDocument(m_shown);
 }
@@ -76,22 +80,32 @@ void ByteListEdit::appendToList(const QByteArray &lines)
         bar->setValue(bar->maximum());
 }
 
-void ByteListEdit::prepareReplacement(const QByteArray &more)
+void ByteListEdit::stageUpTo(qsizetype end)
 {
     if (!m_staged)
         m_staged = newDocument();
+    if (end <= m_stagedInDocument)
+        return;
+    QTextCursor cursor(m_staged);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(displayText(QByteArrayView(m_stagedBytes).sliced(m_stagedInDocument, end - m_stagedInDocument)));
+    m_stagedInDocument = end;
+}
+
+void ByteListEdit::prepareReplacement(const QByteArray &more)
+{
     m_stagedBytes.append(more);
-    QTextCursor end(m_staged);
-    end.movePosition(QTextCursor::End);
-    end.insertText(displayText(more));
+    // Whole lines only: a line that grows piece by piece would be laid out anew for every piece, which costs time
+    // with the square of its length. Its bytes wait for its line end, or for the commit.
+    stageUpTo(m_stagedBytes.lastIndexOf('\n') + 1);
 }
 
 void ByteListEdit::commitReplacement()
 {
-    if (!m_staged)
-        m_staged = newDocument();
+    stageUpTo(m_stagedBytes.size());
     QTextDocument *previous = std::exchange(m_shown, m_staged);
     m_staged = nullptr;
+    m_stagedInDocument = 0;
     m_bytes = std::exchange(m_stagedBytes, QByteArray());
     m_edited = false;
     m_edit->setDocument(m_shown);
@@ -103,4 +117,5 @@ void ByteListEdit::dropReplacement()
     delete m_staged;
     m_staged = nullptr;
     m_stagedBytes.clear();
+    m_stagedInDocument = 0;
 }

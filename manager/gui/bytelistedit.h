@@ -31,6 +31,8 @@ public:
 private:
     QTextDocument *newDocument();
     void takeOperatorsText();
+    // Puts the staged bytes up to end into the staged document.
+    void stageUpTo(qsizetype end);
 
     QPlainTextEdit *m_edit = nullptr;
     QTextDocument *m_shown = nullptr;
@@ -40,4 +42,5 @@ private:
     // A replacement being put together where nobody sees it yet.
     QTextDocument *m_staged = nullptr;
     QByteArray m_stagedBytes;
+    qsizetype m_stagedInDocument = 0; // of m_stagedBytes, how many are in m_staged
 };

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,9 +18,12 @@ class TestDravonFaults : public QObject
 private Q_SLOTS:
     void memoryKeptWhenTheDownloadFallsShort_data();
     void memoryKeptWhenTheDownloadFallsShort();
+    void lostLinkEndsInOrder_data();
     void lostLinkEndsInOrder();
     void unansweredCountIsNotNoData();
+    void busyFileAtStartStopsBeforeDownloading_data();
     void busyFileAtStartStopsBeforeDownloading();
+    void fileLockedDuringTheDownloadKeepsTheMemory();
     void namedPipeAsOutputFileFreezesTheWindow();
     void escDuringTheDownloadKeepsWholeLines();
 };
@@ -78,24 +83,43 @@ void TestDravonFaults::memoryKeptWhenTheDownloadFallsShort()
     QVERIFY2(run.notice.body.contains(reason), qPrintable(run.notice.body));
 }
 
+void TestDravonFaults::lostLinkEndsInOrder_data()
+{
+    QTest::addColumn<QString>("cut");
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("inFile");
+    QTest::addRow("cut after a whole record loses it")
+        << QStringLiteral("--cut-after") << QStringLiteral("1") << QByteArray("A1|\r\n") << QStringLiteral("1 of 3");
+    // "A1" CR "B", then the link goes: "B" must not reach the file as a line of its own.
+    QTest::addRow("cut inside a record leaves a partial line")
+        << QStringLiteral("--cut-after-bytes") << QStringLiteral("4") << QByteArray("A1|\r\n")
+        << QStringLiteral("1 of 3");
+}
+
 void TestDravonFaults::lostLinkEndsInOrder()
 {
+    QFETCH(QString, cut);
+    QFETCH(QString, at);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, inFile);
     DravonRun run;
     QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("A1"), QStringLiteral("--record"), QStringLiteral("B2"),
-                     QStringLiteral("--record"), QStringLiteral("C3"), QStringLiteral("--cut-after"),
-                     QStringLiteral("1")}));
+                     QStringLiteral("--record"), QStringLiteral("C3"), cut, at}));
     QCOMPARE(run.exitStatus, ExitStatus::LinkLost);
-    // The line written before the link went stays; the file is not finished as if complete.
-    QCOMPARE(run.outputBytes(), QByteArray("A1|\r\n"));
+    // The lines written before the link went stay; the file is not finished as if complete.
+    QCOMPARE(run.outputBytes(), file);
     QVERIFY(!run.sent("BA 05 18"));
     QCOMPARE(run.messages.size(), 1);
     QVERIFY2(run.messageText().contains(QStringLiteral("connection to the scanner was lost")),
              qPrintable(run.messageText()));
-    QVERIFY2(run.messageDetail().contains(QStringLiteral("1 of 3 announced records reached the file.\nSystem error: ")),
-             qPrintable(run.messageDetail()));
+    QVERIFY2(
+        run.messageDetail().contains(inFile + QStringLiteral(" announced records reached the file.
+System error: ")),
+        qPrintable(run.messageDetail()));
     QCOMPARE(run.notice.summary, QStringLiteral("Connection to the scanner lost"));
     QCOMPARE(run.notice.urgency, EndNotice::Urgency::Critical);
-    QVERIFY2(run.notice.body.contains(QStringLiteral("1 of 3 announced records reached %1.").arg(run.outputPath())),
+    QVERIFY2(run.notice.body.contains(QStringLiteral("%1 announced records reached %2.").arg(inFile, run.outputPath())),
              qPrintable(run.notice.body));
 }
 
@@ -116,31 +140,81 @@ void TestDravonFaults::unansweredCountIsNotNoData()
     QVERIFY(!run.outputExists());
 }
 
+void TestDravonFaults::busyFileAtStartStopsBeforeDownloading_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("systemError");
+    QTest::addRow("record lock of another program ignored") << false << QString();
+    // No right to write reads as busy too; only the system's words tell the operator which it is.
+    QTest::addRow("read-only file reported without its reason")
+        << true << QString::fromLocal8Bit(std::strerror(EACCES));
+}
+
 void TestDravonFaults::busyFileAtStartStopsBeforeDownloading()
 {
+    QFETCH(bool, readOnly);
+    QFETCH(QString, systemError);
+    if (readOnly && ::geteuid() == 0)
+        QSKIP("root writes files without write permission");
     DravonRun run;
     const QString path = run.workDir() + QStringLiteral("/OUTPUT.TXT");
     QFile old(path);
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("OLD\r\n");
     old.close();
-    // Another program holds the file with a write lock.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
-    QVERIFY(fd >= 0);
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    QCOMPARE(::fcntl(fd, F_OFD_SETLK, &lock), 0);
+    int fd = -1;
+    if (readOnly) {
+        QVERIFY(old.setPermissions(QFile::ReadOwner));
+    } else {
+        // Another program holds the file with a write lock.
+        fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
+        QVERIFY(fd >= 0);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        QCOMPARE(::fcntl(fd, F_OFD_SETLK, &lock), 0);
+    }
     QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("A1")}));
-    ::close(fd);
+    if (fd >= 0)
+        ::close(fd);
     QCOMPARE(run.exitStatus, ExitStatus::FileBusy);
     QCOMPARE(run.messages.size(), 1);
-    QCOMPARE(run.messageDetail(), QStringLiteral("Output file: ") + run.outputPath());
+    QString detail = QStringLiteral("Output file: ") + run.outputPath();
+    if (!systemError.isEmpty())
+        detail += QStringLiteral("\nSystem error: ") + systemError;
+    QCOMPARE(run.messageDetail(), detail);
     QCOMPARE(run.messages.first().title, QStringLiteral("VANTOREL"));
     QCOMPARE(run.messageText(), QStringLiteral("File is busy !! please close the other application and retry."));
     QCOMPARE(run.outputBytes(), QByteArray("OLD\r\n"));
     QVERIFY(!run.sent("BA 05 16"));
     QVERIFY(!run.sent("BA 05 18"));
+}
+
+void TestDravonFaults::fileLockedDuringTheDownloadKeepsTheMemory()
+{
+    DravonRun run;
+    int fd = -1;
+    // Another program locks the file once the first lines are in; record lines still go in, the end finds the lock.
+    run.watch = [&](MainWindow &) {
+        if (fd < 0 && run.outputBytes().count('\n') >= 3) {
+            fd = ::open(QFile::encodeName(run.outputPath()).constData(), O_RDWR);
+            struct flock lock = {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            QCOMPARE(::fcntl(fd, F_OFD_SETLK, &lock), 0);
+        }
+    };
+    QVERIFY(run.run({QStringLiteral("--generate"), QStringLiteral("300"), QStringLiteral("--chunk"),
+                     QStringLiteral("200"), QStringLiteral("--chunk-gap"), QStringLiteral("20")}));
+    ::close(fd);
+    QVERIFY(fd >= 0);
+    QCOMPARE(run.exitStatus, ExitStatus::FileBusy);
+    QCOMPARE(run.messages.size(), 1);
+    QCOMPARE(run.messageText(), QStringLiteral("File is busy !! please close the other application and retry."));
+    QVERIFY(!run.sent("BA 05 18"));
+    // Every record's line stays; the end line was refused.
+    QCOMPARE(run.outputBytes().count("|\r\n"), 300);
+    QVERIFY(!run.outputBytes().contains("<EOT>"));
 }
 
 void TestDravonFaults::namedPipeAsOutputFileFreezesTheWindow()

@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -367,6 +369,8 @@ void TestOutputFileWriter::failedAppendLeavesNoHalfLine()
 
     QVERIFY(!appended);
     QCOMPARE(contents(filePath()), old);
+    // The operator's message says why, in the system's words.
+    QCOMPARE(writer.failure(), QString::fromLocal8Bit(std::strerror(EFBIG)));
 }
 
 void TestOutputFileWriter::relativeNameFollowsWorkingDirectory()

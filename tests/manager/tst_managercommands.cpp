@@ -72,6 +72,10 @@ void TestManagerCommands::commandRows_data()
     QTest::addRow("version reply of a lone CR")
         << u"Version"_s << args({"--version-text", ""}) << none << QStringList{u"BA 05 39"_s}
         << QStringList{info(QStringLiteral("Version: "))} << true;
+    // A babbling scanner's megabyte kept the box from appearing for seconds.
+    QTest::addRow("version reply too long for a box shown whole")
+        << u"Version"_s << QStringList{u"--version-text"_s, QString(1500, u'7')} << none << QStringList{u"BA 05 39"_s}
+        << QStringList{info(u"Version: "_s + QString(1000, u'7') + u'\u2026')} << true;
     QTest::addRow("scan sends its 15-byte packet and drops the reply")
         << u"Scan"_s << QStringList() << none
         << QStringList{u"BA 06 02 07 00 53 57 30 30 30 30 31 9B 01 03"_s, u"packet good: SW00001"_s} << QStringList()

@@ -39,6 +39,7 @@ class TestMemoryWindow : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void downloadReplacesTheList();
+    void recordWithoutCrReachesTheList_data();
     void recordWithoutCrReachesTheList();
     void downloadRows_data();
     void downloadRows();
@@ -74,17 +75,36 @@ void TestMemoryWindow::downloadReplacesTheList()
     QVERIFY(!QTest::currentTestFailed());
 }
 
+void TestMemoryWindow::recordWithoutCrReachesTheList_data()
+{
+    QTest::addColumn<QStringList>("scanner");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QByteArray>("appended");
+    // Its last character is a real one, not a line end: it stays.
+    QTest::addRow("record without CR loses its last character")
+        << (records({"A1", "B2"}) << QStringLiteral("--unterminated-last")) << QStringLiteral("A1\nB2")
+        << QByteArray("A1\r\nB2\r\n");
+    // Lines and the unended last record come in pieces that cut them anywhere.
+    QTest::addRow("records cut into pieces lose or repeat bytes")
+        << (records({"A1", "B2", "C345"})
+            << QStringLiteral("--unterminated-last") << QStringLiteral("--chunk") << QStringLiteral("2")
+            << QStringLiteral("--chunk-gap") << QStringLiteral("20"))
+        << QStringLiteral("A1\nB2\nC345") << QByteArray("A1\r\nB2\r\nC345\r\n");
+}
+
 void TestMemoryWindow::recordWithoutCrReachesTheList()
 {
+    QFETCH(QStringList, scanner);
+    QFETCH(QString, list);
+    QFETCH(QByteArray, appended);
     ManagerRig rig;
-    QVERIFY(rig.startScanner(records({"A1", "B2"}) << QStringLiteral("--unterminated-last")));
+    QVERIFY(rig.startScanner(scanner));
     QVERIFY(rig.connectTo());
     QVERIFY(rig.inModalWindow(QStringLiteral("RX Memory data"), [&](QDialog &window) {
         ManagerRig::buttonIn(window, QStringLiteral("Download data"))->click();
-        QTRY_COMPARE_WITH_TIMEOUT(ManagerRig::listIn(window)->toPlainText(), QStringLiteral("A1\nB2"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(ManagerRig::listIn(window)->toPlainText(), list, 10000);
         ManagerRig::buttonIn(window, QStringLiteral("Append to DATA.TXT"))->click();
-        // Its last character is a real one, not a line end: it stays.
-        QCOMPARE(dataFile(rig), QByteArray("A1\r\nB2\r\n"));
+        QCOMPARE(dataFile(rig), appended);
     }));
     QVERIFY(!QTest::currentTestFailed());
 }

@@ -1,4 +1,5 @@
 #include "scannersimulator.h"
+#include "testfiles.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -259,6 +260,12 @@ void TestScannerSim::download_data()
         << QByteArrayLiteral("A1\rB2\r");
     QTest::addRow("delayed download loses bytes")
         << (two + QStringList{QStringLiteral("--delay"), QStringLiteral("100")}) << QByteArrayLiteral("A1\rB2\r");
+
+    const QByteArray noise("\0\xBA\x05\x16\r\n\xFF", 7);
+    const QString noiseFile = m_files.filePath(QStringLiteral("noise.bin"));
+    QVERIFY(TestFiles::write(noiseFile, noise));
+    QTest::addRow("download bytes changed or records sent as well")
+        << (two + QStringList{QStringLiteral("--download-bytes"), noiseFile}) << noise;
 }
 
 void TestScannerSim::download()
@@ -387,6 +394,9 @@ void TestScannerSim::linkClosed_data()
     QTest::addRow("cut beyond the store never cuts")
         << (three + QStringList{QStringLiteral("--cut-after"), QStringLiteral("5")}) << Download
         << QByteArrayLiteral("A\rB\rC\r");
+    QTest::addRow("cut inside a record sends the whole record")
+        << (three + QStringList{QStringLiteral("--cut-after-bytes"), QStringLiteral("3")}) << Download
+        << QByteArrayLiteral("A\rB");
 }
 
 void TestScannerSim::linkClosed()
@@ -439,17 +449,21 @@ void TestScannerSim::liveLinesStartAtFirstFrame()
 
 void TestScannerSim::liveBurstWaitsForItsSignal()
 {
+    const QString rawFile = m_files.filePath(QStringLiteral("live.bin"));
+    QVERIFY(TestFiles::write(rawFile, QByteArray("\0\xBA\n", 3)));
     ScannerSimulator sim;
-    QVERIFY(sim.start({QStringLiteral("--live"), QStringLiteral("L1"), QStringLiteral("--live-generate"),
-                       QStringLiteral("2"), QStringLiteral("--live-burst"), QStringLiteral("--live-on-signal"),
-                       QStringLiteral("--live-interval"), QStringLiteral("0")}));
+    QVERIFY(
+        sim.start({QStringLiteral("--live"), QStringLiteral("L1"), QStringLiteral("--live-generate"),
+                   QStringLiteral("2"), QStringLiteral("--live-burst"), QStringLiteral("--live-on-signal"),
+                   QStringLiteral("--live-interval"), QStringLiteral("0"), QStringLiteral("--live-bytes"), rawFile}));
     Client client(sim.devicePath());
     QVERIFY(client.isOpen());
     // A frame does not start them; only the signal does, and then all come at once.
     QVERIFY(client.send(hexBytes("BA 05 10")));
     QCOMPARE(client.readSilence(), QByteArray());
     QVERIFY(sim.startLiveLines());
-    QCOMPARE(client.read(26), QByteArrayLiteral("L1\rLIVE000000\rLIVE000001\r"));
+    // The raw bytes exactly as they are, before the lines.
+    QCOMPARE(client.read(29), QByteArray("\0\xBA\n", 3) + QByteArrayLiteral("L1\rLIVE000000\rLIVE000001\r"));
 }
 
 void TestScannerSim::lateScannerIgnoresEarlyFrames()

@@ -47,7 +47,7 @@ int ScannerSim::run(const sigset_t &waitMask, const volatile std::sig_atomic_t &
 {
     while (!stopRequested) {
         qint64 now = m_clock.elapsed();
-        if (m_options.liveOnSignal && liveRequested && m_nextLiveMs < 0 && !m_options.liveLines.isEmpty()) {
+        if (m_options.liveOnSignal && liveRequested && m_nextLiveMs < 0 && m_options.hasLive()) {
             log(QByteArrayLiteral("live lines started"));
             m_nextLiveMs = now;
         }
@@ -138,7 +138,7 @@ void ScannerSim::handle(const ReceivedItem &item, qint64 now)
         log(QByteArrayLiteral("ignored: not answering yet"));
         return;
     }
-    if (m_nextLiveMs < 0 && !m_options.liveLines.isEmpty() && !m_options.liveOnSignal)
+    if (m_nextLiveMs < 0 && m_options.hasLive() && !m_options.liveOnSignal)
         m_nextLiveMs = now + m_options.liveIntervalMs;
 
     switch (item.kind) {
@@ -214,30 +214,43 @@ void ScannerSim::queueDownload(qint64 now)
     if (m_options.crlf)
         end.append(LF);
     qsizetype count = m_records.size();
-    const bool cut = m_options.cutAfter.has_value();
-    if (cut)
+    const bool cut = m_options.cutAfter.has_value() || m_options.cutAfterBytes.has_value();
+    if (m_options.cutAfter)
         count = std::min<qsizetype>(count, *m_options.cutAfter);
 
     QByteArray stream;
-    stream.reserve(count * 24);
-    for (qsizetype i = 0; i < count; ++i) {
-        QByteArray record = m_records.at(i);
-        if (m_options.nulInRecords)
-            record.insert(record.size() / 2, '\0');
-        stream.append(record);
-        const bool last = i == m_records.size() - 1;
-        if (!(last && m_options.unterminatedLast))
-            stream.append(end);
+    if (m_options.downloadBytes) {
+        stream = *m_options.downloadBytes;
+    } else {
+        stream.reserve(count * 24);
+        for (qsizetype i = 0; i < count; ++i) {
+            QByteArray record = m_records.at(i);
+            if (m_options.nulInRecords)
+                record.insert(record.size() / 2, '\0');
+            stream.append(record);
+            const bool last = i == m_records.size() - 1;
+            if (!(last && m_options.unterminatedLast))
+                stream.append(end);
+        }
     }
+    // Anywhere in the stream, also in the middle of a record, as a radio link can drop.
+    if (m_options.cutAfterBytes && stream.size() > *m_options.cutAfterBytes)
+        stream.truncate(*m_options.cutAfterBytes);
     // No end marker: the scanner just stops, and the client recognises the end by the silence.
     if (!stream.isEmpty() || cut)
         m_queue.push_back({stream, now + m_options.delayMs, cut});
-    if (cut)
+    if (m_options.cutAfterBytes)
+        log(QByteArrayLiteral("cutting the link after ") + QByteArray::number(stream.size()) + " bytes");
+    else if (cut)
         log(QByteArrayLiteral("cutting the link after ") + QByteArray::number(count) + " records");
 }
 
 void ScannerSim::queueLiveLines(qint64 now)
 {
+    if (m_options.liveBytes && !m_liveBytesSent && m_nextLiveMs >= 0 && now >= m_nextLiveMs) {
+        m_queue.push_back({*m_options.liveBytes, now, false});
+        m_liveBytesSent = true;
+    }
     if (m_options.liveBurst && m_nextLiveMs >= 0 && now >= m_nextLiveMs && m_nextLive < m_options.liveLines.size()) {
         // One piece, so the client finds the lines already waiting behind each other.
         QByteArray burst;
@@ -330,7 +343,7 @@ int ScannerSim::pollTimeout(qint64 now) const
             const qint64 at = m_queue.front().notBeforeMs;
             consider(m_options.chunk > 0 ? std::max(at, m_nextPieceMs) : at);
         }
-        if (m_nextLiveMs >= 0 && m_nextLive < m_options.liveLines.size())
+        if (m_nextLiveMs >= 0 && (m_nextLive < m_options.liveLines.size() || (m_options.liveBytes && !m_liveBytesSent)))
             consider(m_nextLiveMs);
         if (m_inputPausedUntilMs > now)
             consider(m_inputPausedUntilMs);

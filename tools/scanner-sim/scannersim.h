@@ -63,6 +63,7 @@ private:
 
     qsizetype m_nextLive = 0;
     qint64 m_nextLiveMs = -1; // -1: live lines not started
+    bool m_liveBytesSent = false;
 
     qint64 m_closingSinceMs = -1; // -1: not closing
     qint64 m_nextDrainCheckMs = 0;

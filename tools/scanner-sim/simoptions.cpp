@@ -62,6 +62,17 @@ bool readRecordsFile(const QString &path, QList<QByteArray> &records, QString &e
     return true;
 }
 
+bool readBytesFile(const QString &path, std::optional<QByteArray> &bytes, QString &error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    bytes = file.readAll();
+    return true;
+}
+
 } // namespace
 
 QByteArray decodeEscapes(const QString &text)
@@ -156,7 +167,15 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &options, QString 
          QStringLiteral("During the download, after N records (or the last one, if fewer), close the link as "
                         "a vanishing scanner would: the client sees a hang-up, the link goes, exit status 0."),
          QStringLiteral("N")},
+        {QStringLiteral("cut-after-bytes"),
+         QStringLiteral("Like --cut-after, but after N bytes of the download, wherever they end: also in the middle "
+                        "of a record."),
+         QStringLiteral("N")},
         {QStringLiteral("unterminated-last"), QStringLiteral("Send the last downloaded record without its line end.")},
+        {QStringLiteral("download-bytes"),
+         QStringLiteral("Send the bytes of FILE exactly as they are as the download, in place of the records (which "
+                        "still give the record count): noise, or a stream without any CR."),
+         QStringLiteral("FILE")},
         {QStringLiteral("live"),
          QStringLiteral("A line to send unasked (repeatable). The lines go out once, in order, one per "
                         "--live-interval, beginning one interval after the first frame answered."),
@@ -171,6 +190,10 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &options, QString 
         {QStringLiteral("live-on-signal"),
          QStringLiteral("Start the live lines when SIGUSR1 arrives instead of after the first frame, so a test "
                         "decides the moment.")},
+        {QStringLiteral("live-bytes"),
+         QStringLiteral("Send the bytes of FILE unasked, exactly as they are and in one piece, when the live lines "
+                        "start (before them)."),
+         QStringLiteral("FILE")},
     };
     parser.addOptions(list);
 
@@ -243,6 +266,18 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &options, QString 
     }
     if (parser.isSet(QStringLiteral("cut-after")))
         options.cutAfter = cutAfter;
+    if (parser.isSet(QStringLiteral("cut-after-bytes"))) {
+        qint64 bytes = 0;
+        if (!readCount(parser, QStringLiteral("cut-after-bytes"), bytes, error))
+            return false;
+        options.cutAfterBytes = bytes;
+    }
+    if (parser.isSet(QStringLiteral("download-bytes")) &&
+        !readBytesFile(parser.value(QStringLiteral("download-bytes")), options.downloadBytes, error))
+        return false;
+    if (parser.isSet(QStringLiteral("live-bytes")) &&
+        !readBytesFile(parser.value(QStringLiteral("live-bytes")), options.liveBytes, error))
+        return false;
 
     options.silent = parser.isSet(QStringLiteral("silent"));
     options.countReply = !parser.isSet(QStringLiteral("no-count-reply"));

@@ -30,12 +30,17 @@ struct SimOptions
     bool nulInRecords = false;
     bool crlf = false;
     std::optional<int> cutAfter;
+    std::optional<qint64> cutAfterBytes;
     bool unterminatedLast = false;
+    std::optional<QByteArray> downloadBytes; // sent as they are in place of the records
 
     QList<QByteArray> liveLines;
     int liveIntervalMs = 500;
-    bool liveBurst = false;    // all live lines in one piece, no gap
-    bool liveOnSignal = false; // live lines start on SIGUSR1, not at the first frame
+    bool liveBurst = false;              // all live lines in one piece, no gap
+    bool liveOnSignal = false;           // live lines start on SIGUSR1, not at the first frame
+    std::optional<QByteArray> liveBytes; // sent unasked as they are, in one piece, when the live lines start
+
+    bool hasLive() const { return !liveLines.isEmpty() || liveBytes.has_value(); }
 };
 
 // Reads the command line (arguments()[0] is the program). Shows the help and exits on --help.
