@@ -9,8 +9,9 @@ cd "$(dirname "$0")/.."
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# Each step says how far into the run it starts, so a slow step shows in the CI log.
 banner() {
-    printf '\n==== %s ====\n\n' "$*"
+    printf '\n==== %s (at %d s) ====\n\n' "$*" "$SECONDS"
 }
 
 banner "Checking build dependencies"
@@ -29,7 +30,8 @@ banner "Running the tests in build/"
 ctest --test-dir build --output-on-failure -j4
 
 banner "Configuring build-asan/ (Debug, AddressSanitizer + UndefinedBehaviorSanitizer)"
-cmake -S . -B build-asan -G Ninja -DSUITE_WERROR=ON -DSUITE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+# The benchmarks are built and warning-checked in build/ already; under the sanitizers they would only cost time.
+cmake -S . -B build-asan -G Ninja -DSUITE_WERROR=ON -DSUITE_SANITIZE=ON -DSUITE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 
 banner "Building build-asan/"
 cmake --build build-asan -j "$jobs"

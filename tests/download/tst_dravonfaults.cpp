@@ -114,8 +114,7 @@ void TestDravonFaults::lostLinkEndsInOrder()
     QVERIFY2(run.messageText().contains(QStringLiteral("connection to the scanner was lost")),
              qPrintable(run.messageText()));
     QVERIFY2(
-        run.messageDetail().contains(inFile + QStringLiteral(" announced records reached the file.
-System error: ")),
+        run.messageDetail().contains(inFile + QStringLiteral(" announced records reached the file.\nSystem error: ")),
         qPrintable(run.messageDetail()));
     QCOMPARE(run.notice.summary, QStringLiteral("Connection to the scanner lost"));
     QCOMPARE(run.notice.urgency, EndNotice::Urgency::Critical);
