@@ -52,8 +52,9 @@ MessageBox::Answer MessageBox::ask(QWidget *parent, const QString &title, const 
         const Answer fallback = question ? Answer::Yes : Answer::Ok;
         return t.answers.isEmpty() ? fallback : t.answers.takeFirst();
     }
-    QMessageBox box(QMessageBox::NoIcon, title, text, question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                    parent);
+    // An empty title would be filled with the program's name by the window system; a blank one stays empty.
+    QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? QStringLiteral(" ") : title, text,
+                    question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
     if (!informative.isEmpty())
         box.setInformativeText(informative);
     if (question)

@@ -10,8 +10,13 @@ LiveDataWindow::LiveDataWindow(ManagerSession &session, QWidget *parent)
     : ReceivingWindow(session, "RX", ManagerMessages::LiveCaption, parent),
       m_receiver(session.port(), m_stopReceive, *m_list), m_startTimer(new QTimer(this))
 {
-    layOut(nullptr, {clearButton(ListActions::ClearRule::AtOnce), quitButton("Command3")},
-           {appendButton("Command1"), deleteButton()});
+    // Made in screen order, one statement each: the order of making is the Tab order and the order a screen
+    // reader reads, and the arguments of one call are made in no fixed order.
+    QPushButton *clear = clearButton(ListActions::ClearRule::AtOnce);
+    QPushButton *quit = quitButton("Command3");
+    QPushButton *append = appendButton("Command1");
+    QPushButton *remove = deleteButton();
+    layOut(nullptr, {clear, quit}, {append, remove});
     m_startTimer->setObjectName(QStringLiteral("Timer1"));
     m_startTimer->setSingleShot(true);
     m_startTimer->setInterval(200);

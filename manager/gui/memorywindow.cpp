@@ -9,8 +9,7 @@
 MemoryWindow::MemoryWindow(ManagerSession &session, QWidget *parent)
     : ReceivingWindow(session, "RX1", ManagerMessages::MemoryCaption, parent),
       m_download(session.port(), m_stopReceive, *m_list, *this),
-      m_busyLabel(new QLabel(ManagerMessages::Downloading, this)),
-      m_downloadButton(button("Command17", QStringLiteral("Download data")))
+      m_busyLabel(new QLabel(ManagerMessages::Downloading, this))
 {
     m_busyLabel->setObjectName(QStringLiteral("Label1"));
     m_busyLabel->setAlignment(Qt::AlignCenter);
@@ -22,8 +21,14 @@ MemoryWindow::MemoryWindow(ManagerSession &session, QWidget *parent)
     keepRoom.setRetainSizeWhenHidden(true);
     m_busyLabel->setSizePolicy(keepRoom);
     m_busyLabel->hide();
-    layOut(m_busyLabel, {clearButton(ListActions::ClearRule::AskFirst), m_downloadButton, quitButton("Command1")},
-           {appendButton("Command3"), deleteButton()});
+    // Made in screen order, one statement each: the order of making is the Tab order and the order a screen
+    // reader reads.
+    QPushButton *clear = clearButton(ListActions::ClearRule::AskFirst);
+    m_downloadButton = button("Command17", QStringLiteral("Download data"));
+    QPushButton *quit = quitButton("Command1");
+    QPushButton *append = appendButton("Command3");
+    QPushButton *remove = deleteButton();
+    layOut(m_busyLabel, {clear, m_downloadButton, quit}, {append, remove});
     connect(m_downloadButton, &QPushButton::clicked, this, &MemoryWindow::downloadData);
     connect(&m_download, &MemoryDownload::finished, this, &MemoryWindow::applyRules);
 }

@@ -19,5 +19,5 @@ private:
 
     MemoryDownload m_download;
     QLabel *m_busyLabel;
-    QPushButton *m_downloadButton;
+    QPushButton *m_downloadButton = nullptr;
 };

@@ -32,6 +32,8 @@ class TestLiveDataWindow : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void isAModalWindowOfItsOwn();
+    void tabOrderFollowsTheScreen_data();
+    void tabOrderFollowsTheScreen();
     void burstShowsEveryLineInOrder();
     void appendWritesTheReceivedBytes();
     void clearListAtOnce();
@@ -54,6 +56,42 @@ void TestLiveDataWindow::isAModalWindowOfItsOwn()
         QVERIFY(!window.isVisible());
     }));
     QVERIFY(!QTest::currentTestFailed());
+}
+
+// Both receiving windows: Tab, and a screen reader, meet the buttons row by row as the screen shows them.
+void TestLiveDataWindow::tabOrderFollowsTheScreen_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addRow("live data window reaches the lower row first")
+        << QStringLiteral("RX Data")
+        << QStringList{QStringLiteral("Clear list"), QStringLiteral("Quit"), QStringLiteral("Append to DATA.TXT"),
+                       QStringLiteral("Delete DATA.TXT")};
+    QTest::addRow("memory window reaches Download data first")
+        << QStringLiteral("RX Memory data")
+        << QStringList{QStringLiteral("Clear list"), QStringLiteral("Download data"), QStringLiteral("Quit"),
+                       QStringLiteral("Append to DATA.TXT"), QStringLiteral("Delete DATA.TXT")};
+}
+
+void TestLiveDataWindow::tabOrderFollowsTheScreen()
+{
+    QFETCH(QString, opener);
+    QFETCH(QStringList, buttons);
+    ManagerRig rig;
+    QVERIFY(rig.startScanner({}));
+    QVERIFY(rig.connectTo());
+    QStringList focusChain;
+    QStringList children;
+    QVERIFY(rig.inModalWindow(opener, [&](QDialog &window) {
+        for (QWidget *w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain()) {
+            if (auto *b = qobject_cast<QPushButton *>(w))
+                focusChain << b->text();
+        }
+        for (QPushButton *b : window.findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
+            children << b->text();
+    }));
+    QCOMPARE(focusChain, buttons);
+    QCOMPARE(children, buttons);
 }
 
 void TestLiveDataWindow::burstShowsEveryLineInOrder()
