@@ -6,6 +6,7 @@
 #include "modalprobe.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -129,6 +130,7 @@ private Q_SLOTS:
     void missingOrCorruptedFileShowsTheDefaults();
     void unwritableWorkingCopyNeverClaimsSuccess();
     void exitEndsWithoutSaving();
+    void typingAtOpeningReplacesTheName();
     void previewFollowsEveryChange();
     void topButtonsOpenTheirWindowsModally_data();
     void topButtonsOpenTheirWindowsModally();
@@ -313,6 +315,18 @@ void TestForm12::exitEndsWithoutSaving()
     QVERIFY(run.messages().isEmpty());
     QVERIFY(run.workingCopyUnchanged());
     QVERIFY(!QFile::exists(run.userCopy()));
+}
+
+void TestForm12::typingAtOpeningReplacesTheName()
+{
+    WizardRun run(DownloadConfig::wizardDefaults());
+    run.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(run.window.get()));
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QCOMPARE(focused->objectName(), QStringLiteral("Text1"));
+    QTest::keyClicks(focused, QStringLiteral("SCANS.TXT"));
+    QCOMPARE(run.window->findChild<QLineEdit *>(QStringLiteral("Text1"))->text(), QStringLiteral("SCANS.TXT"));
 }
 
 void TestForm12::previewFollowsEveryChange()
