@@ -362,10 +362,13 @@ void TestForm12::topButtonsOpenTheirWindowsModally()
     QFETCH(QString, window);
     WizardRun run(DownloadConfig::wizardDefaults());
     run.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(run.window.get()));
     const OpenedWindow opened = openAndQuit([&] { FormControls::click(*run.window, qPrintable(button)); });
     QCOMPARE(opened.name, window);
     QVERIFY(opened.modalTopLevel);
     QVERIFY(run.messages().isEmpty());
+    // Without a window manager nobody else hands the keyboard back to the wizard.
+    QTRY_COMPARE(QApplication::activeWindow(), run.window.get());
 }
 
 void TestForm12::windowAsDesigned()
