@@ -73,5 +73,5 @@ void showAboutWindow(QWidget *parent)
 {
     AboutWindow window(parent);
     centreOnOpener(&window, parent);
-    window.exec();
+    execModal(window);
 }

@@ -172,5 +172,5 @@ void showChartWindow(Chart chart, QWidget *parent)
 {
     ChartWindow window(chart, parent);
     centreOnOpener(&window, parent);
-    window.exec();
+    execModal(window);
 }

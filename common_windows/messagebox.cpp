@@ -1,5 +1,7 @@
 #include "messagebox.h"
 
+#include "windowplacement.h"
+
 #include <QMessageBox>
 
 namespace {
@@ -59,7 +61,7 @@ MessageBox::Answer MessageBox::ask(QWidget *parent, const QString &title, const 
         box.setInformativeText(informative);
     if (question)
         box.setDefaultButton(QMessageBox::Yes);
-    const int pressed = box.exec();
+    const int pressed = execModal(box);
     if (!question)
         return Answer::Ok;
     return pressed == QMessageBox::Yes ? Answer::Yes : Answer::No;

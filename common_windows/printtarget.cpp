@@ -1,6 +1,7 @@
 #include "printtarget.h"
 
 #include "commonmessages.h"
+#include "windowplacement.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -57,7 +58,7 @@ QString PrintTarget::askPdfFileName(QWidget *parent, const QString &suggestedNam
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     dialog.selectFile(suggestedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }

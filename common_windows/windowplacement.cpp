@@ -1,5 +1,6 @@
 #include "windowplacement.h"
 
+#include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -23,4 +24,14 @@ void centreOnOpener(QWidget *window, const QWidget *opener)
                                  std::max(available.top(), available.bottom() + 1 - frame.height())));
     }
     window->move(frame.topLeft());
+}
+
+int execModal(QDialog &dialog)
+{
+    const int result = dialog.exec();
+    // Without a window manager nobody else activates the opener again: the keyboard would stay with the closed
+    // window, and the focus a caller puts on a box after the message would never be seen.
+    if (QWidget *opener = dialog.parentWidget(); opener && opener->window()->isVisible())
+        opener->window()->activateWindow();
+    return result;
 }

@@ -6,6 +6,7 @@
 #include "modalprobe.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -129,6 +130,7 @@ private Q_SLOTS:
     void missingOrCorruptedFileShowsTheDefaults();
     void unwritableWorkingCopyNeverClaimsSuccess();
     void exitEndsWithoutSaving();
+    void typingAtOpeningReplacesTheName();
     void previewFollowsEveryChange();
     void topButtonsOpenTheirWindowsModally_data();
     void topButtonsOpenTheirWindowsModally();
@@ -315,6 +317,18 @@ void TestForm12::exitEndsWithoutSaving()
     QVERIFY(!QFile::exists(run.userCopy()));
 }
 
+void TestForm12::typingAtOpeningReplacesTheName()
+{
+    WizardRun run(DownloadConfig::wizardDefaults());
+    run.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(run.window.get()));
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QCOMPARE(focused->objectName(), QStringLiteral("Text1"));
+    QTest::keyClicks(focused, QStringLiteral("SCANS.TXT"));
+    QCOMPARE(run.window->findChild<QLineEdit *>(QStringLiteral("Text1"))->text(), QStringLiteral("SCANS.TXT"));
+}
+
 void TestForm12::previewFollowsEveryChange()
 {
     WizardRun run(DownloadConfig::wizardDefaults());
@@ -348,10 +362,13 @@ void TestForm12::topButtonsOpenTheirWindowsModally()
     QFETCH(QString, window);
     WizardRun run(DownloadConfig::wizardDefaults());
     run.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(run.window.get()));
     const OpenedWindow opened = openAndQuit([&] { FormControls::click(*run.window, qPrintable(button)); });
     QCOMPARE(opened.name, window);
     QVERIFY(opened.modalTopLevel);
     QVERIFY(run.messages().isEmpty());
+    // Without a window manager nobody else hands the keyboard back to the wizard.
+    QTRY_COMPARE(QApplication::activeWindow(), run.window.get());
 }
 
 void TestForm12::windowAsDesigned()

@@ -348,8 +348,9 @@ void Form12::openForm()
     }
     writeForm(form);
     updatePreview(form);
-    // Typing replaces the whole name.
+    // Typing replaces the whole name: the box starts with the keyboard and its text selected.
     static_cast<QLineEdit *>(control(Control::Text1))->selectAll();
+    control(Control::Text1)->setFocus();
 }
 
 void Form12::resetDefault()
