@@ -193,7 +193,7 @@ template <typename Window> void ManagerWindow::openReceivingWindow()
     {
         Window window(m_session, this);
         centreOnOpener(&window, this);
-        window.exec();
+        execModal(window);
     }
     FlushInput(m_session.port());
 }

@@ -1,5 +1,7 @@
 #include "managerrig.h"
+#include "managerwindow.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -56,6 +58,8 @@ void TestLiveDataWindow::isAModalWindowOfItsOwn()
         QVERIFY(!window.isVisible());
     }));
     QVERIFY(!QTest::currentTestFailed());
+    // With no window manager to do it, the main window must take the keyboard back itself.
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&rig.window()));
 }
 
 // Both receiving windows: Tab, and a screen reader, meet the buttons row by row as the screen shows them.
