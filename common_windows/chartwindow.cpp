@@ -98,7 +98,6 @@ void ChartWindow::layOut(Chart chart)
     if (printOverPicture) {
         m_print->setGeometry(m_picture->x() + Gap, m_picture->geometry().bottom() - Gap - ButtonHeight, buttonWidth,
                              ButtonHeight);
-        m_print->raise();
     } else {
         m_print->setGeometry(m_quit->x() - Gap - buttonWidth, buttonTop, buttonWidth, ButtonHeight);
     }

@@ -146,6 +146,10 @@ void TestChartWindow::captionsAndPlacement()
         QVERIFY(print->geometry().left() > label->geometry().right());
         QVERIFY(print->geometry().right() < quit->geometry().left());
     }
+    // A screen reader meets Print before Quit, and Print stays drawn over the picture it may sit on.
+    const QObjectList children = window.children();
+    QVERIFY(children.indexOf(print) < children.indexOf(quit));
+    QVERIFY(children.indexOf(picture) < children.indexOf(print));
 }
 
 void TestChartWindow::everyShownCodeReadsAsItsPayload_data()
