@@ -14,22 +14,6 @@
 
 namespace {
 
-// The file the wizard writes right after "Reset Default", byte for byte.
-const QByteArray ResetFile = "\"OUTPUT.TXT\"\r\n"
-                             "\"0\",\"\"\r\n"
-                             "\"NONE\",\"124\",\"124\",\"124\",\"124\"\r\n"
-                             "\"0\",\"\"\r\n"
-                             "1,\"<EOT>\"\r\n"
-                             "\"Com-1\",\"9600\"\r\n"
-                             "\"0\"\r\n"
-                             "\"1\"\r\n"
-                             "\"0\"\r\n"
-                             "\"0\"\r\n"
-                             "\"VARIABLE\",\"NONE\",\"VARIABLE\",\"NONE\"\r\n"
-                             "\"N\",\"N\"\r\n"
-                             "\"0\"\r\n"
-                             "\"0\"\r\n";
-
 const QByteArray Untouched = "untouched";
 
 // Unlike both sets of defaults wherever a field has room for it, so a shifted or dropped field shows.
@@ -181,7 +165,7 @@ void TestConfigFile::writerLaysOutBytesExactly_data()
     QTest::addColumn<DownloadConfig>("config");
     QTest::addColumn<QByteArray>("file");
 
-    QTest::addRow("reset values") << DownloadConfig::wizardDefaults() << ResetFile;
+    QTest::addRow("reset values") << DownloadConfig::wizardDefaults() << TestFiles::ResetConfigFile;
     QTest::addRow("every field its own value") << sampleConfig() << SampleFile;
 }
 
@@ -241,7 +225,7 @@ void TestConfigFile::reader_data()
 
     const QByteArrayList all = valuesOf(sampleConfig());
 
-    QTest::addRow("reset file") << ResetFile << true << valuesOf(DownloadConfig::wizardDefaults());
+    QTest::addRow("reset file") << TestFiles::ResetConfigFile << true << valuesOf(DownloadConfig::wizardDefaults());
     QTest::addRow("quoted end message flag reads as the bare digit")
         << QByteArray(SampleFile).replace("\r\n0,", "\r\n\"0\",") << true << all;
     QTest::addRow("all fields on one line") << SampleLines.join(',') + "\r\n" << true << all;
@@ -364,7 +348,7 @@ void TestConfigFile::writeConfigFileReplacesLongerFile()
     QVERIFY(TestFiles::write(path, QByteArray(4096, 'x')));
 
     QVERIFY(writeConfigFile(path, DownloadConfig::wizardDefaults()));
-    QCOMPARE(TestFiles::read(path), ResetFile);
+    QCOMPARE(TestFiles::read(path), TestFiles::ResetConfigFile);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kovwiz.cfg")});
 }
 

@@ -10,6 +10,23 @@
 
 namespace TestFiles {
 
+// kovwiz.cfg as the wizard writes it right after "Reset Default", byte for byte. A literal, so that no test
+// compares the writer with itself.
+inline const QByteArray ResetConfigFile = "\"OUTPUT.TXT\"\r\n"
+                                          "\"0\",\"\"\r\n"
+                                          "\"NONE\",\"124\",\"124\",\"124\",\"124\"\r\n"
+                                          "\"0\",\"\"\r\n"
+                                          "1,\"<EOT>\"\r\n"
+                                          "\"Com-1\",\"9600\"\r\n"
+                                          "\"0\"\r\n"
+                                          "\"1\"\r\n"
+                                          "\"0\"\r\n"
+                                          "\"0\"\r\n"
+                                          "\"VARIABLE\",\"NONE\",\"VARIABLE\",\"NONE\"\r\n"
+                                          "\"N\",\"N\"\r\n"
+                                          "\"0\"\r\n"
+                                          "\"0\"\r\n";
+
 // The file's bytes; "<missing>" when it cannot be read, so that a missing file never equals an empty one.
 QByteArray read(const QString &path);
 // Creates or replaces the file with exactly these bytes.

@@ -1,9 +1,11 @@
 #include "configfile.h"
+#include "configtweaks.h"
 #include "form12.h"
 #include "formcontrols.h"
 #include "formsave.h"
 #include "kestrummessages.h"
 #include "modalprobe.h"
+#include "testfiles.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,37 +26,12 @@
 // Each test runs in a fresh working directory with its own list of locations.
 namespace {
 
-using Tweaks = QList<std::pair<QByteArray DownloadConfig::*, QByteArray>>;
+using Tweaks = ConfigTweaks;
 namespace Text = KestrumMessages;
 
 DownloadConfig defaultsWith(const Tweaks &tweaks)
 {
-    DownloadConfig config = DownloadConfig::wizardDefaults();
-    for (const auto &[field, value] : tweaks)
-        config.*field = value;
-    return config;
-}
-
-// The file as the wizard writes it after a reset: fixed here, not made by the writer under test.
-const QByteArray DefaultsFile = "\"OUTPUT.TXT\"\r\n"
-                                "\"0\",\"\"\r\n"
-                                "\"NONE\",\"124\",\"124\",\"124\",\"124\"\r\n"
-                                "\"0\",\"\"\r\n"
-                                "1,\"<EOT>\"\r\n"
-                                "\"Com-1\",\"9600\"\r\n"
-                                "\"0\"\r\n"
-                                "\"1\"\r\n"
-                                "\"0\"\r\n"
-                                "\"0\"\r\n"
-                                "\"VARIABLE\",\"NONE\",\"VARIABLE\",\"NONE\"\r\n"
-                                "\"N\",\"N\"\r\n"
-                                "\"0\"\r\n"
-                                "\"0\"\r\n";
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return tweaked(DownloadConfig::wizardDefaults(), tweaks);
 }
 
 // A working directory holding at most kovwiz.cfg, and the wizard's window opened in it.
@@ -71,7 +48,7 @@ public:
             writeConfigFile(workingCopy(), *file);
         if (userFile)
             writeConfigFile(userCopy(), *userFile);
-        m_before = contents(workingCopy());
+        m_before = TestFiles::read(workingCopy());
         MessageBox::answerForTests(std::move(answers));
         window = std::make_unique<Form12>(QStringList{QStringLiteral("kovwiz.cfg"), userCopy()});
         window->openForm();
@@ -84,7 +61,7 @@ public:
 
     QString workingCopy() const { return m_work.filePath(QStringLiteral("kovwiz.cfg")); }
     QString userCopy() const { return m_other.filePath(QStringLiteral("user/kovwiz.cfg")); }
-    bool workingCopyUnchanged() const { return contents(workingCopy()) == m_before; }
+    bool workingCopyUnchanged() const { return TestFiles::read(workingCopy()) == m_before; }
     QStringList messages() const
     {
         QStringList texts;
@@ -115,7 +92,6 @@ private:
 
 } // namespace
 
-Q_DECLARE_METATYPE(Tweaks)
 Q_DECLARE_METATYPE(std::optional<DownloadConfig>)
 
 class TestForm12 : public QObject
@@ -228,7 +204,7 @@ void TestForm12::save()
     DownloadConfig written;
     QVERIFY(readConfigFile(run.workingCopy(), written));
     QCOMPARE(written, defaultsWith(saved));
-    QCOMPARE(contents(run.userCopy()), contents(run.workingCopy()));
+    QCOMPARE(TestFiles::read(run.userCopy()), TestFiles::read(run.workingCopy()));
     // What Save cleared stays cleared in the window.
     QCOMPARE(assembleRecord(FormControls::read(*run.window)), written);
 }
@@ -265,8 +241,8 @@ void TestForm12::resetThenSaveWritesTheDefaults()
     QVERIFY2(run.workingCopyUnchanged(), "Reset alone writes nothing");
     FormControls::click(*run.window, "Command2");
     QCOMPARE(run.messages(), (QStringList{Text::ResetQuestion, Text::SaveQuestion, Text::Saved}));
-    QCOMPARE(contents(run.workingCopy()), DefaultsFile);
-    QCOMPARE(contents(run.userCopy()), DefaultsFile);
+    QCOMPARE(TestFiles::read(run.workingCopy()), TestFiles::ResetConfigFile);
+    QCOMPARE(TestFiles::read(run.userCopy()), TestFiles::ResetConfigFile);
 }
 
 void TestForm12::missingOrCorruptedFileShowsTheDefaults_data()
