@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What one output line costs on disk. Dravon opens, appends and closes the output file for every record, so at
 // full link speed this is most of the per-record work. Besides OutputFileWriter itself, the bare append is timed
 // with the lock tests it could add, to show what each would cost per line.

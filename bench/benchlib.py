@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Shared pieces of the benchmark drivers: a private X server, the scanner simulator, Dravon's work folder.
 
 Standard library only, so the benchmarks run on any machine that can build the suite.

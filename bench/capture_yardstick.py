@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The yardstick for Dravon's download speed: the plainest capture that still does the same job.
 
 No window, no event loop: open the serial device, raw mode, send the download command BA 05 16, read until the

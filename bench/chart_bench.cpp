@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the barcode charts cost: drawing each chart (QR encoding and painting) on the screen and on a 1200 dpi PDF
 // page, and the memory of a program with a chart window open.
 //

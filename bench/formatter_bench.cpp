@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Formats a few million typical records and prints how many the formatter manages per second. A download never
 // comes near this rate; the figure guards the per-record path against parsing or allocating more than it should.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Idle benchmark: Dravon waiting for a scanner that never answers, its window on a real X server.
 
 Dravon asks for the scanner about every 2 s and never ends by itself while nobody answers, so it is stopped

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Ingest benchmark: 20,000 records pushed at full pseudo-terminal speed into Dravon, its window on a real X server.
 
 Each run: a fresh scanner-sim with --generate N, a fresh work folder holding only kovwiz.cfg, Xvfb without a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The manager's windows under load, on whatever display Qt is given (bench/run.sh starts a private X server):
 //   memory  - a memory download of many records: all of them listed and written to DATA.TXT byte for byte, how
 //             long after the 2 s silence the list is on screen, list repaints during the transfer, peak memory;

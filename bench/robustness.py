@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Robustness, measured: every fault scenario end to end, then the memory bound; prints Markdown tables.
 
 Faults: robustness_driver runs the real windows of Dravon and TK4-MX offscreen against scanner-sim, answers their

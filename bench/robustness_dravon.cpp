@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Dravon's faults end to end: the real window against scanner-sim, as tests/download runs it.
 
 #include "dravonrun.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Faults end to end against the scanner simulator, for bench/robustness.py. Each scenario runs the real windows of
 // Dravon or TK4-MX (offscreen, message boxes answered as the tests answer them, lock files in a folder of the run's
 // own) and prints one JSON line per run: what the operator saw, the exit status, what reached the file or the list,

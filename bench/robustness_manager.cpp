@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // TK4-MX's link faults end to end: the real windows against scanner-sim, as tests/manager runs them.
 
 #include "datafile.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The one command for all benchmarks: installs what they need, builds Release in build-bench/ and runs them.
 # Figures are printed, never judged: a slow result does not fail this script, a broken run does.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs every benchmark against one build and prints a short table. bench/run.sh builds first and calls this.
 
 The figures are for reading, not for passing: nothing here fails on a slow result. The exit status is non-zero

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How much CPU the waits burn while nothing happens. Dravon and the manager spend almost all of their life in
 // these waits (the protocol's fixed pauses, a scanner that is away), so a wait that spins instead of sleeping
 // shows up here long before anyone notices a warm laptop.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The wizard's costs that a user could feel: Save (four copies, each written aside, synced and renamed), the
 // preview line made on every change, and a whole change in the window (rule, copy back, preview).
 //

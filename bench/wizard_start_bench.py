@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Start-up benchmark: from starting Kestrum to its window being mapped on a real X server without a window manager;
 then its peak memory with the "Command Barcodes" chart window open.
 

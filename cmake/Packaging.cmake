@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cpack -G DEB: one Debian package with everything cmake --install puts down, for /usr.
 # Building it needs dpkg-dev (dpkg-shlibdeps works out the library dependencies) and file.
 set(CPACK_PACKAGE_NAME zorvalinex-spp)

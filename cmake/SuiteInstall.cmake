@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 include(GNUInstallDirs)
 
 # suite_install_desktop_program(<target> <desktop entry> <icon.svg>)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # suite_add_test(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>] [LABELS <labels...>])
 # One QtTest executable per unit, run offscreen and never against the user's own folders or session bus (the bus
 # address names a socket that is never made).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # suite_widget_free(<target>)
 # Keeps a library free of windows, so that its logic runs and is tested without a display:
 #  - any QtGui or QtWidgets header stops the library's compilation (the guard headers in widget-free/ come first

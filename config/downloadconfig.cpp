@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "downloadconfig.h"
 
 const std::array<DownloadConfig::Field, DownloadConfig::FieldCount> &DownloadConfig::fieldTable()

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that every C++ file in git follows the repository's .clang-format, with clang-format 14 as Debian 12
 # ships it (another version lays some lines out differently). Lists the files that differ and exits non-zero.
 # Fix them with: clang-format-14 -i FILE...

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages needed to build and test the suite.
 # Idempotent: does nothing (and prints nothing) when every package is present.
 # Usage: bash scripts/install-deps.sh [--bench]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Hardware-free demo of the main job: Dravon downloads the scans held by the
 # built-in scanner simulator and writes them into a formatted output file.
 # Everything happens in a temporary folder that is removed at the end.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the formatting, builds the suite and runs every test twice: a normal build in build/ and an
 # AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/.
 # ctest sets the tests' environment (offscreen Qt platform, private HOME and XDG folders). Four tests run at once on

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the documentation's pictures of every window anew: docs/screenshots/*.png.
 # The windows are drawn offscreen and the scanners are played by scanner-sim, so no display or
 # hardware is needed.

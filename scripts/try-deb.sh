@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tries the Debian package on a fresh Debian 12: bootstraps a minimal system in a temporary folder, installs the
 # package there with apt, without recommended packages (so its own dependencies must be enough), and starts each
 # program the way its desktop entry says. Not run by CI: it needs root, debootstrap and a Debian mirror.

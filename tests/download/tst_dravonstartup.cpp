@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "configfile.h"
 #include "dravonrun.h"
 #include "mainwindow.h"

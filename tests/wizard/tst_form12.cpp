@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "configfile.h"
 #include "configtweaks.h"
 #include "form12.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "form12.h"
 #include "formcontrols.h"
 #include "wizardform.h"

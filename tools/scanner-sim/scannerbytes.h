@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The scanner's bytes, written down here once more on purpose: the simulator must not borrow them from the
