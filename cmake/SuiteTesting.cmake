@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # suite_add_test(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>] [LABELS <labels...>])
-# One QtTest executable per unit, run offscreen and never against the user's own folders or session bus (the bus
-# address names a socket that is never made).
+# One QtTest executable per unit, run offscreen and never against the user's own folders, the site-wide folders or
+# the session and system buses (the bus addresses name sockets that are never made).
 function(suite_add_test name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -15,7 +15,7 @@ function(suite_add_test name)
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
         LABELS "${ARG_LABELS}"
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${test_home};XDG_CONFIG_HOME=${test_home}/config;XDG_DATA_HOME=${test_home}/data;XDG_STATE_HOME=${test_home}/state;XDG_RUNTIME_DIR=${test_home}/runtime;DBUS_SESSION_BUS_ADDRESS=unix:path=${test_home}/runtime/no-bus;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${test_home};XDG_CONFIG_HOME=${test_home}/config;XDG_DATA_HOME=${test_home}/data;XDG_STATE_HOME=${test_home}/state;XDG_RUNTIME_DIR=${test_home}/runtime;XDG_CONFIG_DIRS=${test_home}/site-config;DBUS_SESSION_BUS_ADDRESS=unix:path=${test_home}/runtime/no-bus;DBUS_SYSTEM_BUS_ADDRESS=unix:path=${test_home}/runtime/no-system-bus;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
     file(MAKE_DIRECTORY ${test_home}/runtime)
     file(CHMOD ${test_home}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endfunction()
