@@ -4,9 +4,6 @@
 # pictures it shows, the reference and the example files the guide and zorvalinex-check point to.
 set(SUITE_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${SUITE_PACKAGE_NAME})
 
-install(FILES packaging/copyright docs/guide.md DESTINATION ${SUITE_DOC_DIR})
-if(EXISTS ${PROJECT_SOURCE_DIR}/docs/reference.md)
-    install(FILES docs/reference.md DESTINATION ${SUITE_DOC_DIR})
-endif()
+install(FILES packaging/copyright docs/guide.md docs/reference.md DESTINATION ${SUITE_DOC_DIR})
 install(DIRECTORY docs/examples/ DESTINATION ${SUITE_DOC_DIR}/examples)
 install(DIRECTORY docs/screenshots/ DESTINATION ${SUITE_DOC_DIR}/screenshots FILES_MATCHING PATTERN "*.png")

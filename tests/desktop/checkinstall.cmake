@@ -61,10 +61,7 @@ endif()
 # The documents, as the source has them: the licence, the guide with every picture it shows, the reference and the
 # examples that the guide and zorvalinex-check point to.
 set(docs ${PREFIX}/${DOC_DIR})
-set(expected copyright=packaging/copyright guide.md=docs/guide.md)
-if(EXISTS ${SOURCE_DIR}/docs/reference.md)
-    list(APPEND expected reference.md=docs/reference.md)
-endif()
+set(expected copyright=packaging/copyright guide.md=docs/guide.md reference.md=docs/reference.md)
 file(GLOB examples RELATIVE ${SOURCE_DIR}/docs/examples ${SOURCE_DIR}/docs/examples/*)
 foreach(example IN LISTS examples)
     list(APPEND expected examples/${example}=docs/examples/${example})
