@@ -27,10 +27,10 @@ void TestConfigReadings::port_data()
         << ConfigTweaks{{&C::ComPort, "Com-12"}} << QStringLiteral("9600,n,8,1") << 12;
     QTest::addRow("number read from the fifth character, not the first digit")
         << ConfigTweaks{{&C::ComPort, "COM1"}} << QStringLiteral("9600,n,8,1") << 0;
-    QTest::addRow("short ComPort read past its end") << ConfigTweaks{{&C::ComPort, "C"}} << QStringLiteral("9600,n,8,1")
-                                                     << 0;
-    QTest::addRow("BaudRate trimmed or checked") << ConfigTweaks{{&C::BaudRate, " 4800x"}}
-                                                 << QStringLiteral(" 4800x,n,8,1") << 1;
+    QTest::addRow("short ComPort read past its end")
+        << ConfigTweaks{{&C::ComPort, "C"}} << QStringLiteral("9600,n,8,1") << 0;
+    QTest::addRow("BaudRate trimmed or checked")
+        << ConfigTweaks{{&C::BaudRate, " 4800x"}} << QStringLiteral(" 4800x,n,8,1") << 1;
 }
 
 void TestConfigReadings::port()
