@@ -2,7 +2,7 @@
 
 #include "cycleresult.h"
 
-#include "configfile.h"
+#include "configsource.h"
 
 #include <QFileInfo>
 
@@ -26,22 +26,6 @@ ExitStatus exitStatusFor(CycleEnd end)
 
 namespace {
 
-QString problemText(const LoadedConfig::PassedOver &file)
-{
-    switch (file.problem) {
-    case ConfigProblem::Incomplete:
-        return QStringLiteral("incomplete");
-    case ConfigProblem::NotAFile:
-        return QStringLiteral("not a regular file");
-    case ConfigProblem::Unreadable:
-        return QStringLiteral("unreadable: ") + file.detail;
-    case ConfigProblem::None:
-    case ConfigProblem::Missing:
-        break;
-    }
-    return QStringLiteral("not used");
-}
-
 // Settings and passed-over files: a damaged file that said "do not clear" must not go unnoticed behind the fallback.
 QString settingsText(const RunContext &context)
 {
@@ -55,12 +39,10 @@ QString settingsText(const RunContext &context)
 
 RunContext RunContext::describe(const LoadedConfig &loaded, const QStringList &locations, const QString &outputPath)
 {
+    const ConfigSource source = ConfigSource::describe(loaded, locations);
     RunContext context;
-    context.configuration = loaded.location >= 0 && loaded.location < locations.size()
-                                ? QFileInfo(locations.at(loaded.location)).absoluteFilePath()
-                                : QStringLiteral("built-in fallback values");
-    for (const LoadedConfig::PassedOver &file : loaded.passedOver)
-        context.passedOver << QStringLiteral("%1 (%2)").arg(QFileInfo(file.path).absoluteFilePath(), problemText(file));
+    context.configuration = source.configuration;
+    context.passedOver = source.passedOver;
     context.outputPath = outputPath.isEmpty() ? QString() : QFileInfo(outputPath).absoluteFilePath();
     return context;
 }
