@@ -5,6 +5,7 @@
 #include "configfile.h"
 #include "cycleresult.h"
 #include "serialport.h"
+#include "settingcodescheck.h"
 #include "startuppolicy.h"
 #include "udevrule.h"
 #include "uucplock.h"
@@ -400,6 +401,7 @@ CheckReport run(const SystemView &view)
         modemManager.findings << ok(QStringLiteral("ModemManager is running; once a port exists, this check tells "
                                                    "whether it keeps off it."));
     report.sections << modemManager;
+    report.sections << checkSettingCodes(view.settingCodeFiles);
 
     CheckReport::Section verdict{QStringLiteral("Result"), {}};
     if (status == CheckStatus::Ready)
