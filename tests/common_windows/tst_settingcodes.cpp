@@ -7,6 +7,7 @@
 #include "settingfiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void somethingElseThanAFileIsNamed_data();
     void somethingElseThanAFileIsNamed();
     void commandCodesAreTheChartsCodes();
+    void exampleFileReads();
 };
 
 void TestSettingCodes::readsALine_data()
@@ -309,6 +311,34 @@ void TestSettingCodes::commandCodesAreTheChartsCodes()
     QCOMPARE(wizard.join(QLatin1Char(',')),
              QStringLiteral("Default=D,Bluetooth SPP=B,Pairing=P,Real Time=R,Inventory=I"));
     QCOMPARE(manager.join(QLatin1Char(',')), QStringLiteral("Factory Default=F,Bluetooth SPP=B,Pairing=P"));
+}
+
+void TestSettingCodes::exampleFileReads()
+{
+    // The example sets nothing as it comes, and every entry it shows reads without a fault once uncommented.
+    QFile example(QStringLiteral(EXAMPLE_SETTING_CODES));
+    QVERIFY(example.open(QIODevice::ReadOnly));
+    const QByteArray content = example.readAll();
+    const SettingFiles files;
+    QVERIFY(files.write(SettingFiles::User, content));
+    const SettingCodes asItComes = files.load();
+    QVERIFY(asItComes.problems().isEmpty());
+    for (const QString &key : settingCodeKeys())
+        QVERIFY2(!asItComes.code(key), qPrintable(key));
+
+    QByteArray uncommented;
+    for (const QByteArray &line : content.split('\n'))
+        uncommented +=
+            (line.size() > 1 && line.at(0) == '#' && line.at(1) >= 'a' && line.at(1) <= 'z' ? line.mid(1) : line) +
+            '\n';
+    QVERIFY(files.write(SettingFiles::User, uncommented));
+    const SettingCodes uncommentedCodes = files.load();
+    QCOMPARE(described(uncommentedCodes.problems(), files.path(SettingFiles::User)), QStringList{});
+    for (const QString &key : settingCodeKeys())
+        QVERIFY2(uncommentedCodes.code(key), qPrintable(key));
+    QCOMPARE(uncommentedCodes.code(QStringLiteral("factory-default"))->payload, QByteArray("\x1b%FACTORY\r"));
+    QCOMPARE(uncommentedCodes.code(QStringLiteral("inventory"))->payload, QByteArray("~MODE=INV #1"));
+    QCOMPARE(uncommentedCodes.code(QStringLiteral("inventory"))->symbology, Symbology::Pdf417);
 }
 
 QTEST_MAIN(TestSettingCodes)
