@@ -7,6 +7,7 @@
 #include "configsource.h"
 #include "recordformatter.h"
 #include "serialport.h"
+#include "settingcodescheck.h"
 #include "udevrule.h"
 #include "uucplock.h"
 
@@ -398,6 +399,7 @@ CheckReport run(const SystemView &view)
         modemManager.findings << ok(QStringLiteral("ModemManager is running; once a port exists, this check tells "
                                                    "whether it keeps off it."));
     report.sections << modemManager;
+    report.sections << checkSettingCodes(view.settingCodeFiles);
 
     CheckReport::Section verdict{QStringLiteral("Result"), {}};
     if (status == CheckStatus::Ready)
