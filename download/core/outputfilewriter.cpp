@@ -128,19 +128,19 @@ int writeAll(int fd, QByteArrayView line, qsizetype &written)
 } // namespace
 
 OutputFileWriter::OutputFileWriter(const DownloadConfig &config)
-    : m_nativePath(config.OutputFile), m_appendToExisting(config.ExistingFileAction == "2")
+    : m_nativePath(config.OutputFile), m_appendToExisting(config.ExistingFileAction == ExistingFileCode::Append)
 {
-    if (config.FileHeaderMode == "1")
+    if (config.FileHeaderMode == TextModeCode::Character)
         m_headerLine = characterLine(config.FileHeaderText);
-    else if (config.FileHeaderMode == "2")
+    else if (config.FileHeaderMode == TextModeCode::Text)
         m_headerLine = config.FileHeaderText;
 
-    if (config.FileTerminatorMode == "1")
+    if (config.FileTerminatorMode == TextModeCode::Character)
         m_terminatorLine = characterLine(config.FileTerminatorText);
-    else if (config.FileTerminatorMode != "0")
+    else if (config.FileTerminatorMode != TextModeCode::NoText)
         m_terminatorLine = config.FileTerminatorText;
 
-    if (config.EndMessageEnabled != "0")
+    if (config.EndMessageEnabled != FlagCode::Off)
         m_endMessageLine = config.EndMessageText;
 }
 

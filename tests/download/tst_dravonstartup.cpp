@@ -93,7 +93,7 @@ void TestDravonStartup::refusedStartEndsWithOneMessage()
 void TestDravonStartup::declinedOverwriteTouchesNothing()
 {
     DravonRun run;
-    run.config.ExistingFileAction = "1";
+    run.config.ExistingFileAction = ExistingFileCode::Ask;
     run.answers = {MessageBox::Answer::No};
     QFile old(run.workDir() + QStringLiteral("/OUTPUT.TXT"));
     QVERIFY(old.open(QIODevice::WriteOnly));
