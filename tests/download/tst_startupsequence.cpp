@@ -95,17 +95,15 @@ void TestStartupSequence::ends_data()
     QTest::addRow("bad BAUD rate refused before the port")
         << ConfigTweaks{{&C::BaudRate, "12345"}} << false << true << QString() << refused << int(Code::BadSettings)
         << QStringLiteral("12345,n,8,1") << 0;
-    QTest::addRow("COM1 gives no port number")
-        << ConfigTweaks{{&C::ComPort, "COM1"}} << false << true << QString() << refused << int(Code::BadPortNumber)
-        << QStringLiteral("COM1") << 0;
-    QTest::addRow("port that cannot be opened")
-        << ConfigTweaks{{&C::ComPort, "Com-7"}} << false << true << QString() << refused << int(Code::CannotOpen)
-        << QStringLiteral("COM7") << 0;
+    QTest::addRow("COM1 gives no port number") << ConfigTweaks{{&C::ComPort, "COM1"}} << false << true << QString()
+                                               << refused << int(Code::BadPortNumber) << QStringLiteral("COM1") << 0;
+    QTest::addRow("port that cannot be opened") << ConfigTweaks{{&C::ComPort, "Com-7"}} << false << true << QString()
+                                                << refused << int(Code::CannotOpen) << QStringLiteral("COM7") << 0;
     QTest::addRow("splash before anything else is shown")
         << ConfigTweaks{{&C::SplashScreen, FlagCode::On}} << false << true << QString()
         << QStringList{QStringLiteral("splash"), QStringLiteral("waiting")} << -1 << QString() << 0;
-    QTest::addRow("ask with no file asks nothing") << ask << false << true << QString() << waiting << -1 << QString()
-                                                   << 0;
+    QTest::addRow("ask with no file asks nothing")
+        << ask << false << true << QString() << waiting << -1 << QString() << 0;
     QTest::addRow("ask, No ends without a message")
         << ask << true << false << QString() << asked << int(Code::Declined) << QString() << 0;
     QTest::addRow("ask, Yes goes on") << ask << true << true << QString() << (asked + waiting) << -1 << QString() << 0;
