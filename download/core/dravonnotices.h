@@ -61,6 +61,55 @@ inline QStringList keptReasons(const QList<KeptReason> &reasons)
     return texts;
 }
 
+// ---- What went wrong with the output file or the raw copy: the facts under a reason
+
+// What stands where a regular file is expected.
+enum class NotAFile { NamedPipe, Device, Folder, Other };
+
+inline QString notARegularFile(NotAFile what)
+{
+    switch (what) {
+    case NotAFile::NamedPipe:
+        return QStringLiteral("it is a named pipe (FIFO), not a regular file");
+    case NotAFile::Device:
+        return QStringLiteral("it is a device, not a regular file");
+    case NotAFile::Folder:
+        return QStringLiteral("it is a folder, not a regular file");
+    case NotAFile::Other:
+        break;
+    }
+    return QStringLiteral("it is not a regular file");
+}
+
+inline QString cannotReadBack(const QString &systemError)
+{
+    return QStringLiteral("it cannot be read back: ") + systemError;
+}
+
+inline QString sizeDiffers(qint64 holds, qint64 left)
+{
+    return QStringLiteral("it holds %1 bytes where this run left %2").arg(holds).arg(left);
+}
+
+inline const QString ContentDiffers = QStringLiteral("what was read back differs from what was written");
+
+inline const QString NoBackupFolder = QStringLiteral("no folder for the copies");
+
+inline QString backupFolderNotMade(const QString &folder)
+{
+    return QStringLiteral("the folder %1 cannot be made").arg(folder);
+}
+
+inline QString noFreeBackupName(const QString &folder)
+{
+    return QStringLiteral("no free name in %1").arg(folder);
+}
+
+inline QString backupFolderNotSynced(const QString &folder, const QString &systemError)
+{
+    return QStringLiteral("the folder %1 could not be saved to disk: %2").arg(folder, systemError);
+}
+
 // ---- How a run ended before the download
 
 inline QString signalName(int signal)

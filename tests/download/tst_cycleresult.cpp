@@ -27,6 +27,8 @@ private Q_SLOTS:
     void summaryLines();
     void keptReasons_data();
     void keptReasons();
+    void fileFailureWords_data();
+    void fileFailureWords();
 };
 
 void TestCycleResult::exitStatuses_data()
@@ -219,6 +221,39 @@ void TestCycleResult::keptReasons()
     QFETCH(KeptReason, reason);
     QFETCH(QString, text);
     QCOMPARE(DravonNotices::keptReason(reason), text);
+}
+
+void TestCycleResult::fileFailureWords_data()
+{
+    using namespace DravonNotices;
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("named pipe") << notARegularFile(NotAFile::NamedPipe)
+                                << QStringLiteral("it is a named pipe (FIFO), not a regular file");
+    QTest::addRow("device") << notARegularFile(NotAFile::Device)
+                            << QStringLiteral("it is a device, not a regular file");
+    QTest::addRow("folder") << notARegularFile(NotAFile::Folder)
+                            << QStringLiteral("it is a folder, not a regular file");
+    QTest::addRow("anything else") << notARegularFile(NotAFile::Other) << QStringLiteral("it is not a regular file");
+    QTest::addRow("unreadable") << cannotReadBack(QStringLiteral("Permission denied"))
+                                << QStringLiteral("it cannot be read back: Permission denied");
+    QTest::addRow("size") << sizeDiffers(3, 9) << QStringLiteral("it holds 3 bytes where this run left 9");
+    QTest::addRow("content") << ContentDiffers << QStringLiteral("what was read back differs from what was written");
+    QTest::addRow("no backup folder") << NoBackupFolder << QStringLiteral("no folder for the copies");
+    QTest::addRow("backup folder not made")
+        << backupFolderNotMade(QStringLiteral("/r")) << QStringLiteral("the folder /r cannot be made");
+    QTest::addRow("no free backup name") << noFreeBackupName(QStringLiteral("/r"))
+                                         << QStringLiteral("no free name in /r");
+    QTest::addRow("backup folder not synced")
+        << backupFolderNotSynced(QStringLiteral("/r"), QStringLiteral("Input/output error"))
+        << QStringLiteral("the folder /r could not be saved to disk: Input/output error");
+}
+
+void TestCycleResult::fileFailureWords()
+{
+    QFETCH(QString, words);
+    QFETCH(QString, expected);
+    QCOMPARE(words, expected);
 }
 
 QTEST_GUILESS_MAIN(TestCycleResult)
