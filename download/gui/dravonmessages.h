@@ -16,6 +16,10 @@
 // starts from the desktop. Texts that need no window (the reasons, the summary line) are in dravonnotices.h.
 namespace DravonMessages {
 
+// What --help says the program does.
+inline const QString Help = QStringLiteral("Downloads the scans stored on a Bluetooth SPP barcode scanner into the "
+                                           "output file that kovwiz.cfg describes, and ends by itself.");
+
 // The main window `scarico` and its frames and labels.
 inline const QString MainCaption = QStringLiteral("ZORVALINEX  SPP  VANTOREL 5.0");
 inline const QString StatusFrame = QStringLiteral("Status");

@@ -2,6 +2,7 @@
 
 #include "commandline.h"
 #include "configlocations.h"
+#include "dravonmessages.h"
 #include "endnotifier.h"
 #include "mainwindow.h"
 #include "programname.h"
@@ -16,9 +17,7 @@
 int main(int argc, char *argv[])
 {
     nameProgram(QStringLiteral("Dravon"));
-    if (answerCommandLine(argc, argv,
-                          QStringLiteral("Downloads the scans stored on a Bluetooth SPP barcode scanner into the "
-                                         "output file that kovwiz.cfg describes, and ends by itself.")))
+    if (answerCommandLine(argc, argv, DravonMessages::Help))
         return 0;
     // The desktop session may end in the middle of a run: from here on its SIGTERM or SIGHUP ends the run as Esc does.
     StopSignals::catchSignals();
