@@ -238,6 +238,7 @@ void MainWindow::runCycle()
     m_cycleRunning = true;
     m_result = cycle.run();
     m_cycleRunning = false;
+    m_cycleOver = true;
     reportEnd();
     endProgram(exitStatusFor(m_result.end));
 }
@@ -284,9 +285,10 @@ void MainWindow::stopBySystem(int signal)
 
 void MainWindow::stopRun()
 {
-    // Close the port at once; a running cycle sees the flag at its next wait and unwinds without clearing.
+    // Close the port at once; a running cycle sees the flag at its next wait and unwinds without clearing. A cycle
+    // that is over has its own end already, with its box just closed: that end stands.
     m_port->closePort();
-    if (!m_cycleRunning) {
+    if (!m_cycleRunning && !m_cycleOver) {
         m_cycleTimer->stop();
         if (m_stop.bySystemRaised()) {
             m_result.end = CycleEnd::SystemStopped;

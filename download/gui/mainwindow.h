@@ -86,6 +86,7 @@ private:
     std::optional<StartProblem> m_startProblem;
     bool m_startedUp = false;
     bool m_cycleRunning = false;
+    bool m_cycleOver = false;
     bool m_ended = false;
     ExitStatus m_exitStatus = ExitStatus::Done;
 
