@@ -2,7 +2,7 @@
 
 #include "cycleresult.h"
 
-#include "configfile.h"
+#include "configsource.h"
 #include "dravonnotices.h"
 
 #include <QFileInfo>
@@ -45,13 +45,10 @@ ExitStatus exitStatusFor(const StartProblem &problem)
 
 RunContext RunContext::describe(const LoadedConfig &loaded, const QStringList &locations, const QString &outputPath)
 {
+    const ConfigSource source = ConfigSource::describe(loaded, locations);
     RunContext context;
-    context.configuration = loaded.location >= 0 && loaded.location < locations.size()
-                                ? QFileInfo(locations.at(loaded.location)).absoluteFilePath()
-                                : DravonNotices::FallbackValues;
-    for (const LoadedConfig::PassedOver &file : loaded.passedOver)
-        context.passedOver << DravonNotices::passedOver(QFileInfo(file.path).absoluteFilePath(), file.problem,
-                                                        file.detail);
+    context.configuration = source.configuration;
+    context.passedOver = source.passedOver;
     context.outputPath = outputPath.isEmpty() ? QString() : QFileInfo(outputPath).absoluteFilePath();
     return context;
 }

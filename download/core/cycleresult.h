@@ -82,7 +82,7 @@ struct StartProblem
         BadPortNumber, // fact: the ComPort text
         CannotOpen,    // fact: the serial library's error text
         Declined,      // "No" to "File exists! Overwrite ?"
-        BadSeparator,  // fact: the separator fields whose code lies outside 0..255, named with their texts
+        BadSeparator,  // fact: separatorCodeFault's words, naming the fields whose code lies outside 0..255
         SystemStopped  // fact: none; signal: SIGTERM or SIGHUP
     };
     StartProblem(Code problemCode = Code::CannotOpen, QString problemFact = {}, int stopSignal = 0)

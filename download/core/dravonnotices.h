@@ -2,7 +2,6 @@
 
 #pragma once
 
-#include "configfile.h"
 #include "cycleresult.h"
 
 #include <QString>
@@ -138,7 +137,7 @@ inline QString startProblem(const StartProblem &problem)
     case Code::Declined:
         return QStringLiteral("the output file exists and was not to be overwritten");
     case Code::BadSeparator:
-        return QStringLiteral("a separator code in kovwiz.cfg lies outside 0..255: ") + problem.fact;
+        return problem.fact;
     case Code::SystemStopped:
         return QStringLiteral("stopped by the system (%1)").arg(signalName(problem.signal));
     }
@@ -146,30 +145,6 @@ inline QString startProblem(const StartProblem &problem)
 }
 
 // ---- The summary line, for standard error and the run log
-
-inline const QString FallbackValues = QStringLiteral("built-in fallback values");
-
-// A kovwiz.cfg the search went past: its full path and why.
-inline QString passedOver(const QString &path, ConfigProblem problem, const QString &detail)
-{
-    QString why;
-    switch (problem) {
-    case ConfigProblem::Incomplete:
-        why = QStringLiteral("incomplete");
-        break;
-    case ConfigProblem::NotAFile:
-        why = QStringLiteral("not a regular file");
-        break;
-    case ConfigProblem::Unreadable:
-        why = QStringLiteral("unreadable: ") + detail;
-        break;
-    case ConfigProblem::None:
-    case ConfigProblem::Missing:
-        why = QStringLiteral("not used");
-        break;
-    }
-    return QStringLiteral("%1 (%2)").arg(path, why);
-}
 
 // Settings and passed-over files: a damaged file that said "do not clear" must not go unnoticed behind the fallback.
 inline QString summarySettings(const RunContext &context)

@@ -128,7 +128,10 @@ void TestEndNotice::startEnds_data()
         << StartProblem{Code::BadPortNumber, QStringLiteral("COM1")} << cannot
         << QStringLiteral("Nothing was downloaded: no port number in \"COM1\".");
     QTest::addRow("separator outside 0..255 names the field")
-        << StartProblem{Code::BadSeparator, QStringLiteral("FieldSeparatorChar \"300\"")} << cannot
+        << StartProblem{Code::BadSeparator,
+                        QStringLiteral(
+                            "a separator code in kovwiz.cfg lies outside 0..255: FieldSeparatorChar \"300\"")}
+        << cannot
         << QStringLiteral("Nothing was downloaded: a separator code in kovwiz.cfg lies outside 0..255: "
                           "FieldSeparatorChar \"300\".");
     QTest::addRow("\"No\" to overwriting is the operator's own end: no notification")
