@@ -4,7 +4,7 @@
 
 #include "managermessages.h"
 #include "managerview.h"
-#include "openfailure.h"
+#include "portmessages.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ ConnectResult ManagerSession::connectPort(int portNumber, const QString &typedPo
     if (!m_port.setPortNumber(portNumber))
         return {false, ManagerMessages::notAPort(typedPort)};
     if (!m_port.openPort())
-        return {false, ManagerMessages::portDetail(openFailureDetail(m_port))};
+        return {false, ManagerMessages::portDetail(PortMessages::openFailure(m_port))};
     m_connected = true;
     m_portNumber = portNumber;
     m_linkEndExpected = false;
