@@ -2,6 +2,7 @@
 
 #include "openfailure.h"
 
+#include "bluetoothmessages.h"
 #include "serialport.h"
 
 QString openFailureDetail(const SerialPort &port)
@@ -24,6 +25,16 @@ QString openFailureDetail(const SerialPort &port)
         return QStringLiteral("Tried %1: this user has no permission to open it. Join the \"dialout\" group "
                               "(sudo adduser $USER dialout), then log out and in again.")
             .arg(device);
+    case SerialPort::OpenError::BluetoothNotRunning:
+    case SerialPort::OpenError::NoAdapter:
+    case SerialPort::OpenError::AdapterOff:
+    case SerialPort::OpenError::NotPaired:
+    case SerialPort::OpenError::NoSppService:
+    case SerialPort::OpenError::OutOfReach:
+    case SerialPort::OpenError::ProfileTaken:
+    case SerialPort::OpenError::BluetoothFailed:
+    case SerialPort::OpenError::Stopped:
+        return BluetoothMessages::openFailure(port.openError(), port.bluetoothFacts());
     case SerialPort::OpenError::None:
     case SerialPort::OpenError::BadSettings:
     case SerialPort::OpenError::BadPortNumber:
