@@ -72,9 +72,10 @@ inline QString openFailure(SerialPort::OpenError error, const BluetoothFacts &fa
     case E::DeviceError:
         break;
     }
-    const QString answer = facts.bluezError.isEmpty()
-                               ? QString()
-                               : QStringLiteral(" bluetoothd answered %1 (%2).").arg(facts.bluezError, facts.bluezMessage);
+    const QString answer =
+        facts.bluezError.isEmpty()
+            ? QString()
+            : QStringLiteral(" bluetoothd answered %1 (%2).").arg(facts.bluezError, facts.bluezMessage);
     return QStringLiteral("COM%1 is the Bluetooth scanner %2, and connecting to it failed.%3")
         .arg(facts.portNumber)
         .arg(who, answer);

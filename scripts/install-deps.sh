@@ -6,7 +6,8 @@
 set -euo pipefail
 
 # dbus-daemon: the test of Dravon's desktop notification runs a message bus of its own, never the user's.
-packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libzxing-dev clang-format-14 git dbus-daemon)
+# python3-dbusmock: the Bluetooth tests play bluetoothd with it on such a bus.
+packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libzxing-dev clang-format-14 git dbus-daemon python3-dbusmock)
 for arg in "$@"; do
     case "$arg" in
         --bench) packages+=(xvfb xauth time) ;;

@@ -74,7 +74,8 @@ public Q_SLOTS:
     void NewConnection(const QDBusObjectPath &device, const QDBusUnixFileDescriptor &fd, const QVariantMap &)
     {
         if (device.path() != expectedDevice || m_fd >= 0 || !fd.isValid()) {
-            sendErrorReply(QStringLiteral("org.bluez.Error.Rejected"), QStringLiteral("not the link this port waits for"));
+            sendErrorReply(QStringLiteral("org.bluez.Error.Rejected"),
+                           QStringLiteral("not the link this port waits for"));
             return;
         }
         // Ours from here on: the descriptor in the message goes with it.
@@ -161,8 +162,8 @@ bool BluetoothLink::claim(int portNumber, const QString &address, const StopFlag
     case ComLock::Result::Taken:
         break;
     case ComLock::Result::HeldByOther:
-        return fail(OpenError::Busy, QStringLiteral("in use by another program (lock file %1)")
-                                         .arg(ComLock::pathFor(portNumber)));
+        return fail(OpenError::Busy,
+                    QStringLiteral("in use by another program (lock file %1)").arg(ComLock::pathFor(portNumber)));
     case ComLock::Result::Failed:
         return fail(OpenError::DeviceError, m_lock.errorText());
     }
@@ -175,11 +176,10 @@ bool BluetoothLink::claim(int portNumber, const QString &address, const StopFlag
     // 2. Adapter and device, only read: a device that is not paired is refused before anything could pair it.
     QDBusConnection bus = systemBus();
     if (!bus.isConnected())
-        return giveBack(fail(OpenError::BluetoothNotRunning,
-                             QStringLiteral("no system bus: %1").arg(bus.lastError().message())));
-    const QDBusMessage query = QDBusMessage::createMethodCall(Bluez::Service, QStringLiteral("/"),
-                                                              Bluez::ObjectManagerInterface,
-                                                              QStringLiteral("GetManagedObjects"));
+        return giveBack(
+            fail(OpenError::BluetoothNotRunning, QStringLiteral("no system bus: %1").arg(bus.lastError().message())));
+    const QDBusMessage query = QDBusMessage::createMethodCall(
+        Bluez::Service, QStringLiteral("/"), Bluez::ObjectManagerInterface, QStringLiteral("GetManagedObjects"));
     const QDBusMessage objects = await(bus.asyncCall(query, QueryTimeoutMs), stop);
     if (objects.type() == QDBusMessage::InvalidMessage)
         return giveBack(fail(OpenError::Stopped, QStringLiteral("stopped")));
@@ -283,9 +283,9 @@ void BluetoothLink::release()
     QDBusConnection bus = systemBus();
     if (m_registered && bus.isConnected()) {
         // No need to wait: leaving the bus would end the registration just as well.
-        QDBusMessage unregister = QDBusMessage::createMethodCall(Bluez::Service, Bluez::ProfileManagerPath,
-                                                                 Bluez::ProfileManagerInterface,
-                                                                 QStringLiteral("UnregisterProfile"));
+        QDBusMessage unregister =
+            QDBusMessage::createMethodCall(Bluez::Service, Bluez::ProfileManagerPath, Bluez::ProfileManagerInterface,
+                                           QStringLiteral("UnregisterProfile"));
         unregister << QVariant::fromValue(QDBusObjectPath(m_profilePath));
         bus.asyncCall(unregister);
     }

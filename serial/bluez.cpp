@@ -56,8 +56,8 @@ template <typename T> T *findByPath(QList<T> &list, const QString &path)
 
 template <typename T> void insertSorted(QList<T> &list, T item)
 {
-    const auto at = std::lower_bound(list.begin(), list.end(), item,
-                                     [](const T &a, const T &b) { return a.path < b.path; });
+    const auto at =
+        std::lower_bound(list.begin(), list.end(), item, [](const T &a, const T &b) { return a.path < b.path; });
     list.insert(at, std::move(item));
 }
 
@@ -122,8 +122,8 @@ const Device *Objects::device(const QString &address) const
 
 const Adapter *Objects::adapter(const QString &path) const
 {
-    const auto it =
-        std::find_if(adapters.begin(), adapters.end(), [&path](const Adapter &adapter) { return adapter.path == path; });
+    const auto it = std::find_if(adapters.begin(), adapters.end(),
+                                 [&path](const Adapter &adapter) { return adapter.path == path; });
     return it == adapters.end() ? nullptr : &*it;
 }
 
@@ -160,7 +160,8 @@ Failure classify(Call call, const QString &errorName, const QString &errorMessag
         return Failure::InProgress;
     if (named("org.freedesktop.DBus.Error.NoReply") || named("org.freedesktop.DBus.Error.Timeout"))
         return Failure::OutOfReach;
-    if (call == Call::RegisterProfile && (named("org.bluez.Error.NotPermitted") || named("org.bluez.Error.AlreadyExists")))
+    if (call == Call::RegisterProfile &&
+        (named("org.bluez.Error.NotPermitted") || named("org.bluez.Error.AlreadyExists")))
         return Failure::ProfileTaken;
     if (call == Call::ConnectProfile && named("org.bluez.Error.NotAvailable"))
         return Failure::NoSppService;

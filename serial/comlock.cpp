@@ -46,7 +46,8 @@ ComLock::Result ComLock::acquire(int portNumber)
     }
     // The file stays when released: removing it would race with a program that has just opened it.
     const QByteArray pid = QByteArray::number(static_cast<qint64>(::getpid())) + '\n';
-    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.constData(), static_cast<std::size_t>(pid.size()), 0) != pid.size()) {
+    if (::ftruncate(fd, 0) != 0 ||
+        ::pwrite(fd, pid.constData(), static_cast<std::size_t>(pid.size()), 0) != pid.size()) {
         // The flock still keeps others out; only the process id they are told is missing.
     }
     m_fd = fd;

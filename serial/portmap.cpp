@@ -149,7 +149,8 @@ void PortMapFile::assign(int number, const PortTarget &target)
     }
     if (!placed) {
         if (m_lines.isEmpty())
-            kept.append("# COM numbers of scanners: COM<n> = <Bluetooth address or device path> (see zorvalinex-ports)");
+            kept.append(
+                "# COM numbers of scanners: COM<n> = <Bluetooth address or device path> (see zorvalinex-ports)");
         kept.append(line);
     }
     m_lines = kept;

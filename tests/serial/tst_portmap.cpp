@@ -90,8 +90,8 @@ void TestPortMap::lines_data()
         << QByteArray("com12=/dev/serial/by-id/usb-cradle\n") << 12 << device("/dev/serial/by-id/usb-cradle");
     QTest::addRow("comment after the value")
         << QByteArray("COM1 = 00:11:22:33:44:55   # the warehouse scanner\n") << 1 << bluetooth("00:11:22:33:44:55");
-    QTest::addRow("last line without newline") << QByteArray("# c\n\nCOM255 = /dev/ttyUSB0") << 255
-                                               << device("/dev/ttyUSB0");
+    QTest::addRow("last line without newline")
+        << QByteArray("# c\n\nCOM255 = /dev/ttyUSB0") << 255 << device("/dev/ttyUSB0");
     QTest::addRow("CR LF file") << QByteArray("COM2 = 00:11:22:33:44:55\r\n") << 2 << bluetooth("00:11:22:33:44:55");
     QTest::addRow("first of two entries counts")
         << QByteArray("COM4 = /dev/ttyUSB0\nCOM4 = /dev/ttyUSB1\n") << 4 << device("/dev/ttyUSB0");
@@ -121,8 +121,8 @@ void TestPortMap::badLinesAreNamedNotFatal_data()
     QTest::addRow("relative path") << QByteArray("COM1 = ttyUSB0\n") << 1 << unreadable;
     QTest::addRow("short address") << QByteArray("# x\nCOM1 = 00:11:22:33:44\n") << 2 << unreadable;
     QTest::addRow("empty value") << QByteArray("COM1 =\n") << 1 << unreadable;
-    QTest::addRow("number 0")
-        << QByteArray("COM0 = /dev/ttyUSB0\n") << 1 << static_cast<int>(PortMapProblem::Kind::NumberOutOfRange);
+    QTest::addRow("number 0") << QByteArray("COM0 = /dev/ttyUSB0\n") << 1
+                              << static_cast<int>(PortMapProblem::Kind::NumberOutOfRange);
     QTest::addRow("number 256") << QByteArray("\n\nCOM256 = /dev/ttyUSB0\n") << 3
                                 << static_cast<int>(PortMapProblem::Kind::NumberOutOfRange);
     QTest::addRow("same number twice") << QByteArray("COM7 = /dev/a\ncom7 = /dev/b\n") << 2
@@ -152,21 +152,21 @@ void TestPortMap::assignAndRemoveKeepOtherLines_data()
     QTest::addColumn<QString>("value"); // empty: remove
 
     const QByteArray kept = "# scanners of the store\nCOM1 = 00:11:22:33:44:55 # till\n\nnonsense line\n";
-    QTest::addRow("assign appends, comments and unknown lines stay")
-        << kept << kept + "COM2 = AA:BB:CC:DD:EE:FF\n" << 2 << QStringLiteral("aa:bb:cc:dd:ee:ff");
+    QTest::addRow("assign appends, comments and unknown lines stay") << kept << kept + "COM2 = AA:BB:CC:DD:EE:FF\n"
+                                                                     << 2 << QStringLiteral("aa:bb:cc:dd:ee:ff");
     QTest::addRow("assign replaces the entry where it stands")
         << kept << QByteArray("# scanners of the store\nCOM1 = /dev/ttyUSB0\n\nnonsense line\n") << 1
         << QStringLiteral("/dev/ttyUSB0");
     QTest::addRow("assign drops a later duplicate")
         << QByteArray("COM3 = /dev/a\n# mid\nCOM3 = /dev/b\n") << QByteArray("COM3 = /dev/c\n# mid\n") << 3
         << QStringLiteral("/dev/c");
-    QTest::addRow("remove takes only that number")
-        << kept + "COM2 = /dev/x\n" << kept << 2 << QString();
+    QTest::addRow("remove takes only that number") << kept + "COM2 = /dev/x\n" << kept << 2 << QString();
     QTest::addRow("remove takes duplicates too, so no old entry comes back")
         << QByteArray("COM3 = /dev/a\nCOM3 = /dev/b\n# end\n") << QByteArray("# end\n") << 3 << QString();
     QTest::addRow("new file gets a comment that explains it")
-        << QByteArray() << QByteArray("# COM numbers of scanners: COM<n> = <Bluetooth address or device path> (see "
-                                      "zorvalinex-ports)\nCOM5 = 00:11:22:33:44:55\n")
+        << QByteArray()
+        << QByteArray("# COM numbers of scanners: COM<n> = <Bluetooth address or device path> (see "
+                      "zorvalinex-ports)\nCOM5 = 00:11:22:33:44:55\n")
         << 5 << QStringLiteral("00:11:22:33:44:55");
 }
 
@@ -194,7 +194,8 @@ void TestPortMap::writeRenamesOverTheOldFile()
     QVERIFY(file.write());
     QVERIFY(QFile::exists(m_user));
     QVERIFY(::chmod(QFile::encodeName(m_user).constData(), 0640) == 0);
-    struct stat before {};
+    struct stat before
+    {};
     QVERIFY(::stat(QFile::encodeName(m_user).constData(), &before) == 0);
 
     PortMapFile again(m_user);
@@ -202,7 +203,8 @@ void TestPortMap::writeRenamesOverTheOldFile()
     QCOMPARE(again.target(1), bluetooth("00:11:22:33:44:55"));
     again.remove(1);
     QVERIFY(again.write());
-    struct stat after {};
+    struct stat after
+    {};
     QVERIFY(::stat(QFile::encodeName(m_user).constData(), &after) == 0);
     // A new file took the old one's place (a reader never sees half a file), with the old one's rights.
     QVERIFY(after.st_ino != before.st_ino);
@@ -246,7 +248,8 @@ void TestPortMap::mappedDevicesArePresent()
     writeFile(ports + QStringLiteral("/COM1"), {});
     writeFile(ports + QStringLiteral("/COM2"), {});
     // COM2 of the folder is hidden by the entry; COM7 is a cradle that exists; COM8's device does not.
-    writeFile(m_user, QStringLiteral("COM2 = 00:11:22:33:44:55\nCOM7 = %1\nCOM8 = /nowhere/tty\n").arg(cradle).toUtf8());
+    writeFile(m_user,
+              QStringLiteral("COM2 = 00:11:22:33:44:55\nCOM7 = %1\nCOM8 = /nowhere/tty\n").arg(cradle).toUtf8());
     QCOMPARE(SerialPort::presentPortNumbers(), (QList<int>{1, 7}));
 }
 
