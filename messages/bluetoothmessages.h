@@ -40,9 +40,12 @@ inline QString openFailure(SerialPort::OpenError error, const BluetoothFacts &fa
             .arg(facts.portNumber)
             .arg(who);
     case E::NotPaired:
-        return QStringLiteral("The Bluetooth scanner %1 is not paired with this computer. Pair it in the desktop's "
+        // The address first: it is what the operator compares with the desktop's Bluetooth settings.
+        return QStringLiteral("The Bluetooth scanner %1 is not paired with this computer%2. Pair it in the desktop's "
                               "Bluetooth settings (or with bluetoothctl), then try again.")
-            .arg(who);
+            .arg(facts.address, facts.name.isEmpty() || facts.name == facts.address
+                                    ? QString()
+                                    : QStringLiteral(" (bluetoothd knows it as \"%1\")").arg(facts.name));
     case E::NoSppService:
         return QStringLiteral("The Bluetooth scanner %1 offers no SPP service. Put it in SPP mode with its setting "
                               "barcode; if it is in SPP mode already, remove it and pair it again, so that its "

@@ -129,7 +129,7 @@ void TestBluetoothPort::refusalsNameTheReason_data()
     QTest::addRow("device never seen") << true << true << true << false << false << false << none << false
                                        << E::NotPaired << QStringLiteral("00:11:22:33:44:55 is not paired");
     QTest::addRow("device seen, not paired") << true << true << true << true << false << false << none << false
-                                             << E::NotPaired << QStringLiteral("(00:11:22:33:44:55) is not paired");
+                                             << E::NotPaired << QStringLiteral("00:11:22:33:44:55 is not paired");
     QTest::addRow("no SPP among its services") << true << true << true << true << true << false << none << false
                                                << E::NoSppService << QStringLiteral("offers no SPP service");
     QTest::addRow("profile unavailable under NotAvailable")
