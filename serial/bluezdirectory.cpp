@@ -31,8 +31,7 @@ void BluezDirectory::start()
         // Every object's changes: an empty path matches them all.
         m_bus.connect(Bluez::Service, QString(), Bluez::PropertiesInterface, QStringLiteral("PropertiesChanged"), this,
                       SLOT(onPropertiesChanged(QDBusMessage)));
-        auto *watcher = new QDBusServiceWatcher(Bluez::Service, m_bus,
-                                                QDBusServiceWatcher::WatchForOwnerChange, this);
+        auto *watcher = new QDBusServiceWatcher(Bluez::Service, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
         connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
                 [this](const QString &, const QString &, const QString &owner) {
                     if (owner.isEmpty()) {
@@ -50,9 +49,8 @@ void BluezDirectory::start()
 
 void BluezDirectory::reload()
 {
-    const QDBusMessage query = QDBusMessage::createMethodCall(Bluez::Service, QStringLiteral("/"),
-                                                              Bluez::ObjectManagerInterface,
-                                                              QStringLiteral("GetManagedObjects"));
+    const QDBusMessage query = QDBusMessage::createMethodCall(
+        Bluez::Service, QStringLiteral("/"), Bluez::ObjectManagerInterface, QStringLiteral("GetManagedObjects"));
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(query, 5000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
         watcher->deleteLater();
@@ -61,8 +59,8 @@ void BluezDirectory::reload()
         if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
             m_available = true;
             m_errorText.clear();
-            m_objects = Bluez::Objects::fromManagedObjects(
-                qdbus_cast<Bluez::ManagedObjects>(reply.arguments().first()));
+            m_objects =
+                Bluez::Objects::fromManagedObjects(qdbus_cast<Bluez::ManagedObjects>(reply.arguments().first()));
         } else {
             m_available = false;
             m_objects = {};
