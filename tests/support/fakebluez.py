@@ -17,6 +17,7 @@ Tests never sleep on it: they wait for its name on the bus, for D-Bus replies an
 import os
 import socket
 import termios
+import time
 import tty
 
 import dbus
@@ -186,6 +187,8 @@ def connect_profile(device, uuid):
 
     sender, path, _ = registrations[uuid]
     ours, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_STREAM)
+    # For bench/bluetooth_bench: the time the link is handed over, on the wall clock both sides can read.
+    device.log(f'NewConnection at {time.time():.6f}')
     try:
         device.connection.call_blocking(sender, path, 'org.bluez.Profile1', 'NewConnection', 'oha{sv}',
                                         (dbus.ObjectPath(device.path), dbus.types.UnixFd(theirs.fileno()), {}),

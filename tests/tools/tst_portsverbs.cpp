@@ -87,15 +87,17 @@ void TestPortsVerbs::cleanup()
 
 void TestPortsVerbs::listNamesEveryEntryThenTheRest()
 {
-    QVERIFY(TestFiles::write(userFile(), "COM2 = /dev/ttyUSB0\nCOM3 = 00:11:22:33:44:55\nCOM9 = 12:34:56:78:9A:BC\nbad\n"));
+    QVERIFY(
+        TestFiles::write(userFile(), "COM2 = /dev/ttyUSB0\nCOM3 = 00:11:22:33:44:55\nCOM9 = 12:34:56:78:9A:BC\nbad\n"));
     QVERIFY(m_fake.ok(QStringLiteral("SetDeviceProperties"), {Wand, QVariantMap{{QStringLiteral("Connected"), true}}}));
     const Run run = verb({QStringLiteral("list")});
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out.split(u'\n', Qt::SkipEmptyParts),
-             (QStringList{QStringLiteral("COM2 = /dev/ttyUSB0"),
-                          QStringLiteral("COM3 = 00:11:22:33:44:55  \"Wand 7\"  paired, SPP, connected"),
-                          QStringLiteral("COM9 = 12:34:56:78:9A:BC  (unknown to bluetoothd)"),
-                          QStringLiteral("no COM number: AA:BB:CC:DD:EE:FF  \"Spare\"  paired, no SPP, not connected")}));
+    QCOMPARE(
+        run.out.split(u'\n', Qt::SkipEmptyParts),
+        (QStringList{QStringLiteral("COM2 = /dev/ttyUSB0"),
+                     QStringLiteral("COM3 = 00:11:22:33:44:55  \"Wand 7\"  paired, SPP, connected"),
+                     QStringLiteral("COM9 = 12:34:56:78:9A:BC  (unknown to bluetoothd)"),
+                     QStringLiteral("no COM number: AA:BB:CC:DD:EE:FF  \"Spare\"  paired, no SPP, not connected")}));
     // The line passed over is named, on the error stream.
     QVERIFY2(run.err.contains(QStringLiteral("line 4 is passed over: bad")), qPrintable(run.err));
 
@@ -131,8 +133,8 @@ void TestPortsVerbs::wrongArguments_data()
     QTest::addColumn<QString>("says");
     QTest::addRow("unknown verb") << QStringList{QStringLiteral("bind"), QStringLiteral("1")}
                                   << QStringLiteral("wrong arguments");
-    QTest::addRow("assign without value") << QStringList{QStringLiteral("assign"), QStringLiteral("1")}
-                                          << QStringLiteral("wrong arguments");
+    QTest::addRow("assign without value")
+        << QStringList{QStringLiteral("assign"), QStringLiteral("1")} << QStringLiteral("wrong arguments");
     QTest::addRow("number 0") << QStringList{QStringLiteral("remove"), QStringLiteral("0")}
                               << QStringLiteral("\"0\" is no COM number");
     QTest::addRow("number 256") << QStringList{QStringLiteral("test"), QStringLiteral("256")}

@@ -123,7 +123,8 @@ void TestScannerPortsWindow::listShowsPairedDevicesAndFollowsChanges()
                       {Spare, QVariantMap{{QStringLiteral("UUIDs"),
                                            QStringList{QStringLiteral("00001101-0000-1000-8000-00805f9b34fb")}}}}));
     QTRY_COMPARE(cell(table, rowOf(table, Spare), 2), QStringLiteral("yes"));
-    QVERIFY(m_fake.ok(QStringLiteral("SetDeviceProperties"), {Spare, QVariantMap{{QStringLiteral("Connected"), true}}}));
+    QVERIFY(
+        m_fake.ok(QStringLiteral("SetDeviceProperties"), {Spare, QVariantMap{{QStringLiteral("Connected"), true}}}));
     QTRY_COMPARE(cell(table, rowOf(table, Spare), 3), QStringLiteral("yes"));
     QVERIFY(m_fake.ok(QStringLiteral("SetDeviceProperties"),
                       {Spare, QVariantMap{{QStringLiteral("Alias"), QStringLiteral("Zone 9")}}}));

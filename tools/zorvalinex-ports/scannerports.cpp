@@ -54,10 +54,9 @@ int list(QTextStream &out, QTextStream &err)
         QString line = PortsMessages::entryLine(entry.number, entry.target.value);
         if (entry.target.isBluetooth() && available) {
             const Bluez::Device *device = objects.device(entry.target.value);
-            line += QStringLiteral("  ") +
-                    (device ? PortsMessages::deviceFacts(device->alias, true, device->paired, device->offersSpp,
-                                                         device->connected)
-                            : PortsMessages::deviceFacts({}, false, false, false, false));
+            line += QStringLiteral("  ") + (device ? PortsMessages::deviceFacts(device->alias, true, device->paired,
+                                                                                device->offersSpp, device->connected)
+                                                   : PortsMessages::deviceFacts({}, false, false, false, false));
         }
         out << line << '\n';
     }

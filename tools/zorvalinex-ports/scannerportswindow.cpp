@@ -116,7 +116,8 @@ void ScannerPortsWindow::refresh()
     m_table->setRowCount(static_cast<int>(m_rows.size()));
     for (int row = 0; row < m_rows.size(); ++row) {
         const ScannerRow &scanner = m_rows[row];
-        const QStringList cells{scanner.name, scanner.address, scanner.offersSpp ? PortsMessages::Yes : PortsMessages::No,
+        const QStringList cells{scanner.name, scanner.address,
+                                scanner.offersSpp ? PortsMessages::Yes : PortsMessages::No,
                                 scanner.connected ? PortsMessages::Yes : PortsMessages::No,
                                 scanner.comNumber ? PortsMessages::comPort(scanner.comNumber) : QString()};
         for (int column = 0; column < ColumnCount; ++column) {
