@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include "bluetoothmessages.h"
+
 #include <QString>
 
 // The operator's words for a serial port that could not be opened. The serial library reports only codes and facts
@@ -57,6 +59,16 @@ template <typename Port> QString openFailure(const Port &port)
         return busy(port.device(), port.lockHolder());
     case Error::NoPermission:
         return noPermission(port.device());
+    case Error::BluetoothNotRunning:
+    case Error::NoAdapter:
+    case Error::AdapterOff:
+    case Error::NotPaired:
+    case Error::NoSppService:
+    case Error::OutOfReach:
+    case Error::ProfileTaken:
+    case Error::BluetoothFailed:
+    case Error::Stopped:
+        return BluetoothMessages::openFailure(port.openError(), port.bluetoothFacts());
     default:
         break;
     }

@@ -15,8 +15,10 @@ struct FailedPort
     QString deviceTried;
     qint64 holder = 0;
     QString systemText;
+    BluetoothFacts facts;
 
     OpenError openError() const { return error; }
+    const BluetoothFacts &bluetoothFacts() const { return facts; }
     QString device() const { return deviceTried; }
     qint64 lockHolder() const { return holder; }
     QString errorText() const { return systemText; }
@@ -72,7 +74,7 @@ void TestPortMessages::openFailure()
     QFETCH(qint64, holder);
     QFETCH(QString, errorText);
     QFETCH(QString, text);
-    const FailedPort port{SerialPort::OpenError(error), device, holder, errorText};
+    const FailedPort port{SerialPort::OpenError(error), device, holder, errorText, {}};
     QCOMPARE(PortMessages::openFailure(port), text);
     QCOMPARE(PortMessages::RunCheck, QStringLiteral("Run zorvalinex-check in a terminal to see what is wrong."));
 }
