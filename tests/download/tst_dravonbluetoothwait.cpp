@@ -225,8 +225,9 @@ void TestDravonBluetoothWait::stopWhileWaitingEndsTheRun()
     QFETCH(int, signal);
     QFETCH(ExitStatus, status);
     QVERIFY(m_fake.ok(QStringLiteral("SetOutOfReach"), {Scanner, true}));
+    // bluetoothd answers twenty seconds late: a program that waited for the answer would end only after it.
     if (slowConnect)
-        QVERIFY(m_fake.ok(QStringLiteral("HoldConnect"), {Scanner, true}));
+        QVERIFY(m_fake.ok(QStringLiteral("SetConnectDelay"), {Scanner, 20000u}));
     bool stopped = false;
     const Outcome outcome = download("Com-5", records(), [&](DravonRun &run) {
         run.watch = [&](MainWindow &window) {
@@ -252,13 +253,12 @@ void TestDravonBluetoothWait::stopWhileWaitingEndsTheRun()
     QVERIFY(outcome.frames.isEmpty());
     QVERIFY(!outcome.outputExists);
     if (slowConnect) {
-        // Ended without bluetoothd's answer, which is still to come.
+        // Ended before bluetoothd's answer, which is still to come.
         const auto attempts = m_fake.connectAttempts(Scanner);
         QCOMPARE(attempts.size(), 1);
         QCOMPARE(attempts.first().outcome, QStringLiteral("pending"));
     }
     QVERIFY(claimGivenBack());
-    QVERIFY(m_fake.ok(QStringLiteral("HoldConnect"), {Scanner, false}));
 }
 
 void TestDravonBluetoothWait::linkLostBeforeTheDownloadCommandWaitsAgain_data()

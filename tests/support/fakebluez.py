@@ -10,8 +10,8 @@ Objects as bluetoothd has them: / (ObjectManager), /org/bluez (ProfileManager1),
   registered profile's NewConnection and keeps the other as the scanner: the test takes it (TakeScannerEnd), or the
   fake relays it to a scanner-sim pseudo-terminal (SetScannerTty) or Unix socket (SetScannerSocket).
 - ConnectProfile answers asynchronously, as bluetoothd does while it pages the scanner: the fake stays responsive to
-  the tests meanwhile, and can hold a call until the test lets it go (HoldConnect) or answer it late
-  (SetConnectDelay). Every call is recorded with its start, its end and how it ended (ConnectAttempts).
+  the tests meanwhile, and can answer late (SetConnectDelay). Every call is recorded with its start, its end and how
+  it ended (ConnectAttempts).
 - org.bluez.Mock methods set up adapters, devices, pairing, UUIDs, an out-of-reach scanner (also for a number of
   attempts only), a link that drops when a given frame passes, bluetoothd letting go of the profiles, and any error
   by name.
@@ -198,7 +198,7 @@ def judge_connect(device, uuid, how):
 
 
 def connect_profile(device, uuid, reply, fail):
-    '''Device1.ConnectProfile, answered asynchronously (see HoldConnect and SetConnectDelay).'''
+    '''Device1.ConnectProfile, answered asynchronously (see SetConnectDelay).'''
     # As dbusmock's own methods do, so that GetCalls and MethodCalled show it.
     device.log(f'ConnectProfile "{uuid}"')
     device.call_log.append((int(time.time()), 'ConnectProfile', [uuid]))
@@ -217,7 +217,7 @@ def connect_profile(device, uuid, reply, fail):
         fail(e)
 
     def answer():
-        # Judged when answered, not when asked: a held call sees what the test changed meanwhile.
+        # Judged when answered, not when asked: a late answer reflects what the test changed meanwhile.
         try:
             sender, path, _ = judge_connect(device, uuid, how)
         except dbus.exceptions.DBusException as e:
@@ -225,9 +225,7 @@ def connect_profile(device, uuid, reply, fail):
             return
         hand_over(device, how, sender, path, lambda: (done('connected'), reply()), refuse)
 
-    if how.get('hold'):
-        how.setdefault('held', []).append(answer)
-    elif how.get('delay'):
+    if how.get('delay'):
         GLib.timeout_add(how['delay'], lambda: answer() and False)
     else:
         answer()
@@ -362,17 +360,6 @@ def SetOutOfReach(self, address, away):
 def SetOutOfReachFor(self, address, attempts):
     '''The next attempts calls of ConnectProfile fail as on a page time-out; then the scanner is in reach.'''
     behaviour.setdefault(address.upper(), {})['away-for'] = int(attempts)
-
-
-@dbus.service.method(MOCK_IFACE, in_signature='sb', out_signature='')
-def HoldConnect(self, address, hold):
-    '''While held, ConnectProfile calls wait unanswered, as while bluetoothd pages a scanner; letting go answers
-    them as things are then.'''
-    how = behaviour.setdefault(address.upper(), {})
-    how['hold'] = bool(hold)
-    if not hold:
-        for answer in how.pop('held', []):
-            answer()
 
 
 @dbus.service.method(MOCK_IFACE, in_signature='su', out_signature='')
