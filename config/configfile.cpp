@@ -2,12 +2,13 @@
 
 #include "configfile.h"
 
+#include "fileio.h"
+
 #include <QFile>
 #include <QSaveFile>
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -185,16 +186,13 @@ bool readConfigFields(QIODevice &in, DownloadConfig &config)
 ConfigProblem readConfigFileChecked(const QString &path, DownloadConfig &config, QString *detail)
 {
     // Opened without waiting: a plain open of a named pipe would wait for a writer for ever, before any window.
-    int fd;
-    do {
-        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = openRetrying(QFile::encodeName(path), O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
             return ConfigProblem::Missing;
         if (detail)
-            *detail = QString::fromLocal8Bit(std::strerror(error));
+            *detail = systemText(error);
         return ConfigProblem::Unreadable;
     }
     struct stat info = {};

@@ -2,24 +2,13 @@
 
 #include "datafile.h"
 
+#include "fileio.h"
 #include "managermessages.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <unistd.h>
-
-namespace {
-
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-} // namespace
 
 DataFile::DataFile(QString path) : m_path(std::move(path)) {}
 
@@ -42,24 +31,18 @@ AppendResult DataFile::append(const QByteArray &listText) const
     const QByteArray bytes = appendedBytes(listText);
     AppendResult result;
     result.wanted = bytes.size();
-    const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = openRetrying(QFile::encodeName(m_path), O_WRONLY | O_APPEND | O_CREAT);
     if (fd < 0) {
-        result.reason = systemReason(errno);
+        result.reason = systemText(errno);
         return result;
     }
-    while (result.written < result.wanted) {
-        const ssize_t n = ::write(fd, bytes.constData() + result.written, size_t(result.wanted - result.written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            result.reason = n < 0 ? systemReason(errno) : QStringLiteral("the file takes no more bytes");
-            break;
-        }
-        result.written += n;
-    }
+    const WriteResult write = writeAll(fd, bytes);
+    result.written = write.written;
+    if (!write.ok())
+        result.reason = systemText(write.error);
     // Some file systems report a failed write only when the file is closed.
-    if (::close(fd) != 0 && result.reason.isEmpty() && errno != EINTR)
-        result.reason = systemReason(errno);
+    if (const int error = closeReporting(fd); error != 0 && result.reason.isEmpty())
+        result.reason = systemText(error);
     return result;
 }
 
