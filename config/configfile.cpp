@@ -5,7 +5,6 @@
 #include "fileio.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <array>
 #include <cerrno>
@@ -216,22 +215,12 @@ bool readConfigFile(const QString &path, DownloadConfig &config)
 
 bool writeConfigFile(const QString &path, const DownloadConfig &config, QString *error)
 {
-    // Written aside and renamed into place, so that a crash never leaves half a configuration behind.
-    QSaveFile file(path);
-    const auto failed = [&] {
-        if (error)
-            *error = file.errorString();
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return failed();
-    const QByteArray bytes = configFileBytes(config);
-    if (file.write(bytes) != bytes.size()) {
-        const bool reported = failed();
-        file.cancelWriting();
-        return reported;
-    }
-    return file.commit() || failed();
+    // Written aside and renamed into place only once every byte is on disk: neither a crash nor a full disk ever
+    // leaves half a configuration, or an empty one, where a good one was.
+    const int failure = replaceFile(path, configFileBytes(config));
+    if (failure != 0 && error)
+        *error = systemText(failure);
+    return failure == 0;
 }
 
 void saveConfig(const DownloadConfig &config, const QStringList &locations)

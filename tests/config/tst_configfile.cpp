@@ -2,6 +2,7 @@
 
 #include "configfile.h"
 #include "configlocations.h"
+#include "fileio.h"
 #include "testfiles.h"
 
 #include <QBuffer>
@@ -153,6 +154,8 @@ private Q_SLOTS:
     void readConfigFileNeedsAFile_data();
     void readConfigFileNeedsAFile();
     void writeConfigFileReplacesLongerFile();
+    void fullDiskNeverReplacesAGoodFile_data();
+    void fullDiskNeverReplacesAGoodFile();
     void saveConfigSkipsLocationsItCannotWrite();
     void loadConfig_data();
     void loadConfig();
@@ -352,6 +355,32 @@ void TestConfigFile::writeConfigFileReplacesLongerFile()
     QVERIFY(writeConfigFile(path, DownloadConfig::wizardDefaults()));
     QCOMPARE(TestFiles::read(path), TestFiles::ResetConfigFile);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kovwiz.cfg")});
+}
+
+void TestConfigFile::fullDiskNeverReplacesAGoodFile_data()
+{
+    QTest::addColumn<qint64>("room");
+    QTest::addRow("disk full from the start") << qint64(0);
+    QTest::addRow("disk full within the first line") << qint64(5);
+    QTest::addRow("disk full one byte before the end") << qint64(TestFiles::ResetConfigFile.size() - 1);
+}
+
+void TestConfigFile::fullDiskNeverReplacesAGoodFile()
+{
+    QFETCH(qint64, room);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("kovwiz.cfg"));
+    QVERIFY(TestFiles::write(path, SampleFile));
+
+    setDiskRoomForTests(room);
+    QString error;
+    const bool written = writeConfigFile(path, DownloadConfig::wizardDefaults(), &error);
+    setDiskRoomForTests(-1);
+    QVERIFY(!written);
+    QCOMPARE(error, QStringLiteral("No space left on device"));
+    QCOMPARE(TestFiles::read(path), SampleFile);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kovwiz.cfg")});
 }
 
 void TestConfigFile::saveConfigSkipsLocationsItCannotWrite()

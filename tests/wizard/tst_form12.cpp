@@ -2,6 +2,7 @@
 
 #include "configfile.h"
 #include "configtweaks.h"
+#include "fileio.h"
 #include "form12.h"
 #include "formcontrols.h"
 #include "formsave.h"
@@ -107,6 +108,7 @@ private Q_SLOTS:
     void missingOrCorruptedFileShowsTheDefaults_data();
     void missingOrCorruptedFileShowsTheDefaults();
     void unwritableWorkingCopyNeverClaimsSuccess();
+    void fullDiskKeepsTheGoodCopiesAndSaysWhy();
     void exitEndsWithoutSaving();
     void typingAtOpeningReplacesTheName();
     void previewFollowsEveryChange();
@@ -281,6 +283,24 @@ void TestForm12::unwritableWorkingCopyNeverClaimsSuccess()
     DownloadConfig written;
     QVERIFY(readConfigFile(run.userCopy(), written));
     QCOMPARE(written, DownloadConfig::wizardDefaults());
+}
+
+void TestForm12::fullDiskKeepsTheGoodCopiesAndSaysWhy()
+{
+    const DownloadConfig good = defaultsWith({{&DownloadConfig::ComPort, "Com-3"}});
+    WizardRun run(good, {}, good);
+    const QByteArray userBefore = TestFiles::read(run.userCopy());
+    FormControls::apply(*run.window, select(Control::Check6));
+    setDiskRoomForTests(10);
+    FormControls::click(*run.window, "Command2");
+    setDiskRoomForTests(-1);
+
+    const QList<MessageBox::Shown> shown = MessageBox::shownForTests();
+    QCOMPARE(run.messages(), (QStringList{Text::SaveQuestion, Text::WorkingCopyNotWritten}));
+    QCOMPARE(shown.last().informative, run.workingCopy() + QStringLiteral(": No space left on device"));
+    QVERIFY(run.workingCopyUnchanged());
+    QCOMPARE(TestFiles::read(run.userCopy()), userBefore);
+    QCOMPARE(run.strayFiles(), QStringList());
 }
 
 void TestForm12::exitEndsWithoutSaving()
