@@ -82,8 +82,8 @@ OpenedFile openRegularFile(const QByteArray &path, int flags, mode_t mode)
     struct stat info = {};
     if (fd < 0) {
         opened.error = errno;
-        // A named pipe with nobody reading answers "no such device"; a folder "is a directory": say what stands there.
-        if (::stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        // A named pipe with nobody reading answers "no such device or address": say what stands there instead.
+        if (opened.error == ENXIO && ::stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
             opened.kind = fileKindOf(info.st_mode);
             opened.error = 0;
         }

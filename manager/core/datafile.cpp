@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 DataFile::DataFile(QString path) : m_path(std::move(path)) {}
 
@@ -31,18 +34,18 @@ AppendResult DataFile::append(const QByteArray &listText) const
     const QByteArray bytes = appendedBytes(listText);
     AppendResult result;
     result.wanted = bytes.size();
-    const int fd = openRetrying(QFile::encodeName(m_path), O_WRONLY | O_APPEND | O_CREAT);
-    if (fd < 0) {
-        result.reason = systemText(errno);
+    const OpenedFile file = openRegularFile(QFile::encodeName(m_path), O_WRONLY | O_APPEND | O_CREAT);
+    if (!file.ok()) {
+        result.error = file.error;
+        result.kind = file.kind;
         return result;
     }
-    const WriteResult write = writeAll(fd, bytes);
+    const WriteResult write = writeAll(file.fd, bytes);
     result.written = write.written;
-    if (!write.ok())
-        result.reason = systemText(write.error);
+    result.error = write.error;
     // Some file systems report a failed write only when the file is closed.
-    if (const int error = closeReporting(fd); error != 0 && result.reason.isEmpty())
-        result.reason = systemText(error);
+    if (const int error = closeReporting(file.fd); error != 0 && result.error == 0)
+        result.error = error;
     return result;
 }
 

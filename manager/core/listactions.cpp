@@ -33,7 +33,8 @@ void ListActions::appendToFile()
     const AppendResult result = m_file.append(m_list.listText());
     if (!result.ok())
         m_view.inform(ManagerMessages::appendFailed(result.written, result.wanted),
-                      ManagerMessages::appendFailedDetail(m_file.path(), result.reason));
+                      ManagerMessages::appendFailedDetail(
+                          m_file.path(), ManagerMessages::appendFailureReason(result.error, result.kind)));
 }
 
 void ListActions::deleteFile()

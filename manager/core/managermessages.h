@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "fileio.h"
 #include "openfailure.h"
 
 #include <QByteArray>
@@ -74,6 +75,24 @@ inline QString appendFailed(qint64 written, qint64 wanted)
     if (written <= 0)
         return QStringLiteral("Nothing could be appended to DATA.TXT.");
     return QStringLiteral("Only %1 of %2 bytes could be appended to DATA.TXT.").arg(written).arg(wanted);
+}
+
+// Why DATA.TXT took no text: the system's words, or what stands there instead of a file.
+inline QString appendFailureReason(int error, FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Regular:
+        break;
+    case FileKind::Pipe:
+        return QStringLiteral("it is a named pipe (FIFO), not a regular file");
+    case FileKind::Device:
+        return QStringLiteral("it is a device, not a regular file");
+    case FileKind::Folder:
+        return QStringLiteral("it is a folder, not a regular file");
+    case FileKind::Other:
+        return QStringLiteral("it is not a regular file");
+    }
+    return error != 0 ? systemText(error) : QStringLiteral("the file takes no more bytes");
 }
 
 inline QString appendFailedDetail(const QString &path, const QString &reason)

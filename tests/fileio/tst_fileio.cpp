@@ -110,28 +110,36 @@ void TestFileIo::openRegularFileRefusesWhatIsNoFile_data()
 {
     QTest::addColumn<QString>("what");
     QTest::addColumn<FileKind>("kind");
-    // Without O_NONBLOCK this row would hang the test for ever: a pipe nobody reads.
-    QTest::addRow("named pipe without a reader never waits") << QStringLiteral("fifo") << FileKind::Pipe;
-    QTest::addRow("folder") << QStringLiteral("folder") << FileKind::Folder;
-    QTest::addRow("device") << QStringLiteral("/dev/null") << FileKind::Device;
+    QTest::addColumn<int>("error");
+    // Without O_NONBLOCK these two rows would hang the test for ever: a pipe nobody reads, or one with a reader.
+    QTest::addRow("named pipe without a reader never waits") << QStringLiteral("fifo") << FileKind::Pipe << 0;
+    QTest::addRow("named pipe with a reader") << QStringLiteral("read fifo") << FileKind::Pipe << 0;
+    QTest::addRow("device") << QStringLiteral("/dev/null") << FileKind::Device << 0;
+    QTest::addRow("folder, in the system's words") << QStringLiteral("folder") << FileKind::Regular << EISDIR;
 }
 
 void TestFileIo::openRegularFileRefusesWhatIsNoFile()
 {
     QFETCH(QString, what);
     QFETCH(FileKind, kind);
+    QFETCH(int, error);
     QString path = what;
-    if (what == QLatin1String("fifo")) {
-        path = m_folder->filePath(what);
+    int reader = -1;
+    if (what.endsWith(QLatin1String("fifo"))) {
+        path = m_folder->filePath(QStringLiteral("fifo"));
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        if (what.startsWith(QLatin1String("read")))
+            reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
     } else if (what == QLatin1String("folder")) {
         path = m_folder->filePath(what);
         QVERIFY(QDir().mkdir(path));
     }
     const OpenedFile opened = openRegularFile(QFile::encodeName(path), O_WRONLY | O_APPEND | O_CREAT);
+    if (reader >= 0)
+        ::close(reader);
     QVERIFY(!opened.ok());
     QCOMPARE(opened.kind, kind);
-    QCOMPARE(opened.error, 0);
+    QCOMPARE(opened.error, error);
 }
 
 void TestFileIo::openReportsTheSystemsError()

@@ -2,6 +2,7 @@
 
 #include "datafile.h"
 #include "displaytext.h"
+#include "fileio.h"
 #include "listactions.h"
 #include "managerview.h"
 #include "memorydownload.h"
@@ -12,7 +13,10 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -132,6 +136,12 @@ void TestCaptureList::appendFailureIsSaid_data()
     QTest::addRow("DATA.TXT is a folder") << "folder" << QStringLiteral("Is a directory");
     QTest::addRow("disk full") << "full" << QStringLiteral("No space left on device");
     QTest::addRow("working folder gone") << "gone" << QStringLiteral("No such file or directory");
+    // Opened the plain way, a pipe without a reader held the whole program inside open() for good.
+    QTest::addRow("named pipe without a reader never freezes")
+        << "fifo" << QStringLiteral("it is a named pipe (FIFO), not a regular file");
+    QTest::addRow("named pipe with a reader gets nothing")
+        << "read fifo" << QStringLiteral("it is a named pipe (FIFO), not a regular file");
+    QTest::addRow("a device is no file") << "device" << QStringLiteral("it is a device, not a regular file");
 }
 
 void TestCaptureList::appendFailureIsSaid()
@@ -139,17 +149,30 @@ void TestCaptureList::appendFailureIsSaid()
     QFETCH(QString, setUp);
     QFETCH(QString, reason);
     QString path = dataPath();
+    int reader = -1;
     if (setUp == QLatin1String("folder"))
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("DATA.TXT")));
     else if (setUp == QLatin1String("full"))
+        setDiskRoomForTests(0);
+    else if (setUp == QLatin1String("device"))
         QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
+    else if (setUp.endsWith(QLatin1String("fifo")))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     else
         path = m_dir->filePath(QStringLiteral("gone/DATA.TXT"));
+    if (setUp == QLatin1String("read fifo"))
+        reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
     FakeList list;
     list.text = "A\r\nB\r\n";
     FakeMessages view;
     const DataFile file(path);
     ListActions(list, view, file).appendToFile();
+    setDiskRoomForTests(-1);
+    if (reader >= 0) {
+        char got = 0;
+        QCOMPARE(::read(reader, &got, 1), ssize_t(0));
+        ::close(reader);
+    }
     QCOMPARE(view.shown.size(), 2);
     QCOMPARE(
         view.shown.at(1),
@@ -176,7 +199,7 @@ void TestCaptureList::partialAppendIsSaid()
     QCOMPARE(result.written, 3);
     QCOMPARE(result.wanted, 9);
     QVERIFY(!result.ok());
-    QVERIFY(!result.reason.isEmpty());
+    QVERIFY(result.error != 0);
     QCOMPARE(fileBytes(dataPath()), QByteArray("12345ABC"));
 }
 
