@@ -40,9 +40,18 @@ AppendResult DataFile::append(const QByteArray &listText) const
         result.kind = file.kind;
         return result;
     }
+    struct stat before = {};
+    if (::fstat(file.fd, &before) != 0) {
+        result.error = errno;
+        ::close(file.fd);
+        return result;
+    }
     const WriteResult write = writeAll(file.fd, bytes);
     result.written = write.written;
     result.error = write.error;
+    // A cut line would glue itself to the next append: what was there before stays exactly as it was.
+    if (!write.ok() && write.written > 0)
+        result.undone = ::ftruncate(file.fd, before.st_size) == 0;
     // Some file systems report a failed write only when the file is closed.
     if (const int error = closeReporting(file.fd); error != 0 && result.error == 0)
         result.error = error;

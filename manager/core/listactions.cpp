@@ -32,7 +32,7 @@ void ListActions::appendToFile()
     // The list keeps its text either way; a failure is said, so nobody clears a list that never reached the file.
     const AppendResult result = m_file.append(m_list.listText());
     if (!result.ok())
-        m_view.inform(ManagerMessages::appendFailed(result.written, result.wanted),
+        m_view.inform(ManagerMessages::appendFailed(result.written, result.wanted, result.undone),
                       ManagerMessages::appendFailedDetail(
                           m_file.path(), ManagerMessages::appendFailureReason(result.error, result.kind)));
 }

@@ -70,10 +70,15 @@ inline QString linkLostDetail(const QString &reason)
     return QStringLiteral("%1. What was received is kept. Connect again once the scanner is back.").arg(sentence);
 }
 
-inline QString appendFailed(qint64 written, qint64 wanted)
+inline QString appendFailed(qint64 written, qint64 wanted, bool undone)
 {
     if (written <= 0)
         return QStringLiteral("Nothing could be appended to DATA.TXT.");
+    if (undone)
+        return QStringLiteral("Only %1 of %2 bytes could be appended to DATA.TXT, so they were taken out again: the "
+                              "file is as it was before.")
+            .arg(written)
+            .arg(wanted);
     return QStringLiteral("Only %1 of %2 bytes could be appended to DATA.TXT.").arg(written).arg(wanted);
 }
 

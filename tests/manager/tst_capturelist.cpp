@@ -66,7 +66,8 @@ private Q_SLOTS:
     void appendsGrowTheFile();
     void appendFailureIsSaid_data();
     void appendFailureIsSaid();
-    void partialAppendIsSaid();
+    void partialAppendIsUndoneAndSaid_data();
+    void partialAppendIsUndoneAndSaid();
     void emptyOrDeclinedAppendWritesNothing_data();
     void emptyOrDeclinedAppendWritesNothing();
     void deleteIsSilent_data();
@@ -180,27 +181,49 @@ void TestCaptureList::appendFailureIsSaid()
     QCOMPARE(list.text, QByteArray("A\r\nB\r\n"));
 }
 
-void TestCaptureList::partialAppendIsSaid()
+void TestCaptureList::partialAppendIsUndoneAndSaid_data()
 {
-    // A file size limit cuts the write short, as a disk that fills up in the middle would.
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<QString>("reason");
+    QTest::addRow("disk full in the middle of the text") << "disk" << QStringLiteral("No space left on device");
+    QTest::addRow("file size limit reached") << "size" << QStringLiteral("File too large");
+}
+
+void TestCaptureList::partialAppendIsUndoneAndSaid()
+{
+    QFETCH(QString, limit);
+    QFETCH(QString, reason);
     QFile old(dataPath());
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("12345");
     old.close();
+    FakeList list;
+    list.text = "ABCDEF\r\n";
+    FakeMessages view;
+    const DataFile file(dataPath());
+    // Both cut the write short after three bytes, as a disk that fills up in the middle would.
     rlimit previous{};
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &previous), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = previous;
-    small.rlim_cur = 8;
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const AppendResult result = DataFile(dataPath()).append(QByteArray("ABCDEF\r\n"));
+    if (limit == QLatin1String("size")) {
+        rlimit small = previous;
+        small.rlim_cur = 8;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    } else {
+        setDiskRoomForTests(3);
+    }
+    ListActions(list, view, file).appendToFile();
     ::setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, oldHandler);
-    QCOMPARE(result.written, 3);
-    QCOMPARE(result.wanted, 9);
-    QVERIFY(!result.ok());
-    QVERIFY(result.error != 0);
-    QCOMPARE(fileBytes(dataPath()), QByteArray("12345ABC"));
+    setDiskRoomForTests(-1);
+
+    // Before, the file kept "12345ABC": a cut line that the next append would have glued itself to.
+    QCOMPARE(fileBytes(dataPath()), QByteArray("12345"));
+    QCOMPARE(view.shown.size(), 2);
+    QCOMPARE(view.shown.at(1), QStringLiteral("Only 3 of 9 bytes could be appended to DATA.TXT, so they were taken out "
+                                              "again: the file is as it was before.|%1: %2. The list keeps its text.")
+                                   .arg(dataPath(), reason));
+    QCOMPARE(list.text, QByteArray("ABCDEF\r\n"));
 }
 
 void TestCaptureList::emptyOrDeclinedAppendWritesNothing_data()
