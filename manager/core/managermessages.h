@@ -12,6 +12,10 @@
 namespace ManagerMessages {
 
 inline const QString Title = QStringLiteral("TK4-MX");
+// What --help says the program does.
+inline const QString Description =
+    QStringLiteral("Drives a Bluetooth SPP barcode scanner by hand: single commands and live scans; its memory is "
+                   "downloaded into a list, which can be appended to DATA.TXT.");
 // The Yes/No questions carry no title at all.
 inline const QString QuestionTitle;
 
