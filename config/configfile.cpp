@@ -223,12 +223,6 @@ bool writeConfigFile(const QString &path, const DownloadConfig &config, QString 
     return failure == 0;
 }
 
-void saveConfig(const DownloadConfig &config, const QStringList &locations)
-{
-    for (const QString &location : locations)
-        writeConfigFile(location, config);
-}
-
 LoadedConfig loadConfig(const QStringList &locations)
 {
     LoadedConfig loaded;

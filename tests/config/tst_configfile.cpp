@@ -156,7 +156,7 @@ private Q_SLOTS:
     void writeConfigFileReplacesLongerFile();
     void fullDiskNeverReplacesAGoodFile_data();
     void fullDiskNeverReplacesAGoodFile();
-    void saveConfigSkipsLocationsItCannotWrite();
+    void writeConfigFileFailsWhereItCannotWrite();
     void loadConfig_data();
     void loadConfig();
     void loadConfigNamesFilesPassedOver();
@@ -383,29 +383,19 @@ void TestConfigFile::fullDiskNeverReplacesAGoodFile()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kovwiz.cfg")});
 }
 
-void TestConfigFile::saveConfigSkipsLocationsItCannotWrite()
+void TestConfigFile::writeConfigFileFailsWhereItCannotWrite()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QDir root(dir.path());
-    QVERIFY(root.mkpath(QStringLiteral("system")));
     QVERIFY(root.mkpath(QStringLiteral("taken/kovwiz.cfg")));
-    const QStringList locations = {
-        dir.filePath(QStringLiteral("kovwiz.cfg")),
-        dir.filePath(QStringLiteral("missing/kovwiz.cfg")),
-        dir.filePath(QStringLiteral("taken/kovwiz.cfg")),
-        dir.filePath(QStringLiteral("system/kovwiz.cfg")),
-    };
-
-    QVERIFY(!writeConfigFile(locations[1], sampleConfig()));
-    QVERIFY(!writeConfigFile(locations[2], sampleConfig()));
-
-    // A failure in the middle of the list must not stop the locations after it.
-    saveConfig(sampleConfig(), locations);
-    QCOMPARE(TestFiles::read(locations[0]), SampleFile);
+    QString error;
+    QVERIFY(!writeConfigFile(dir.filePath(QStringLiteral("missing/kovwiz.cfg")), sampleConfig(), &error));
+    QCOMPARE(error, QStringLiteral("No such file or directory"));
     QVERIFY(!root.exists(QStringLiteral("missing"))); // no folder is made
-    QVERIFY(QFileInfo(locations[2]).isDir());
-    QCOMPARE(TestFiles::read(locations[3]), SampleFile);
+    QVERIFY(!writeConfigFile(dir.filePath(QStringLiteral("taken/kovwiz.cfg")), sampleConfig(), &error));
+    QCOMPARE(error, QStringLiteral("Is a directory"));
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("taken/kovwiz.cfg"))).isDir());
 }
 
 void TestConfigFile::loadConfig_data()
