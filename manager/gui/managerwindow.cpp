@@ -213,8 +213,19 @@ void ManagerWindow::showConnected(bool connected)
 
 void ManagerWindow::setButtonEnabled(const char *objectName, bool enabled)
 {
-    if (QPushButton *b = m_buttons.value(QLatin1String(objectName)))
-        b->setEnabled(enabled);
+    QPushButton *b = m_buttons.value(QLatin1String(objectName));
+    if (!b)
+        return;
+    const bool hadFocus = b->hasFocus();
+    b->setEnabled(enabled);
+    if (!enabled && hadFocus) {
+        m_focusWhileBusy = b;
+        m_focusMovedTo = QApplication::focusWidget();
+    } else if (enabled && b == m_focusWhileBusy) {
+        if (QApplication::focusWidget() == m_focusMovedTo)
+            b->setFocus(Qt::OtherFocusReason);
+        m_focusWhileBusy = nullptr;
+    }
 }
 
 void ManagerWindow::inform(const QString &text, const QString &detail)

@@ -7,6 +7,7 @@
 #include "managerview.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 class PortComboBox;
@@ -48,4 +49,8 @@ private:
     QLabel *m_indicator = nullptr;
     QPushButton *m_connect = nullptr;
     QHash<QString, QPushButton *> m_buttons;
+    // A button greyed while it waits for its reply loses the focus to the next one; it gets it back with the reply,
+    // unless the operator moved the focus meanwhile.
+    QPointer<QPushButton> m_focusWhileBusy;
+    QPointer<QWidget> m_focusMovedTo;
 };
