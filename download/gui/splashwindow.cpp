@@ -2,6 +2,8 @@
 
 #include "splashwindow.h"
 
+#include "windowplacement.h"
+
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
@@ -12,6 +14,7 @@ SplashWindow::SplashWindow(QWidget *parent) : QDialog(parent, Qt::SplashScreen |
     setWindowTitle(QString());
     setModal(true);
     setFixedSize(4935 / 15, 2430 / 15);
+    offerNoMaximise(this);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(12);

@@ -377,6 +377,10 @@ void TestForm12::windowAsDesigned()
     // 7590 twips wide; 9810 high and the preview row under it.
     QCOMPARE(window.width(), 506);
     QVERIFY(window.height() > 654 && window.height() <= 680);
+    // A window of one size offers no maximise button: the flags tell the window manager which buttons to show.
+    QVERIFY(window.windowFlags().testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(!window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
 
     const QList<std::pair<const char *, QString>> frames = {{"Frame1", QStringLiteral("File name")},
                                                             {"Frame2", QStringLiteral("File header")},

@@ -118,6 +118,7 @@ void Form12::buildWindow()
     setWindowTitle(QStringLiteral("ZORVALINEX SPP  output file wizard (V. 3.0)"));
     setWindowIcon(suiteIcon());
     setFixedSize(7590 / 15, (PreviewTop + PreviewHeight) / 15);
+    offerNoMaximise(this);
     setAutoFillBackground(true);
     setColours(this, {{QPalette::Window, Face}, {QPalette::Button, Face}});
     QFont font;
