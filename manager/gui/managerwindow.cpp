@@ -6,8 +6,8 @@
 #include "chartwindow.h"
 #include "livedatawindow.h"
 #include "logo.h"
+#include "look.h"
 #include "managercommands.h"
-#include "managerlook.h"
 #include "managermessages.h"
 #include "memorywindow.h"
 #include "messagebox.h"
@@ -60,7 +60,7 @@ ManagerWindow::ManagerWindow(QWidget *parent) : QWidget(parent), m_session(*this
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(ManagerMessages::MainCaption);
     setWindowIcon(suiteIcon());
-    ManagerLook::paintBack(this);
+    Look::paintFace(this);
     buildWindow();
     setFixedSize(sizeHint());
     showConnected(false);
@@ -147,7 +147,7 @@ void ManagerWindow::buildWindow()
 
 QPushButton *ManagerWindow::addButton(QWidget *parent, const char *objectName, const QString &caption)
 {
-    QPushButton *b = ManagerLook::button(parent, objectName, caption);
+    QPushButton *b = Look::button(parent, objectName, caption);
     m_buttons.insert(QLatin1String(objectName), b);
     return b;
 }

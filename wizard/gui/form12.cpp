@@ -8,6 +8,7 @@
 #include "formload.h"
 #include "kestrummessages.h"
 #include "logo.h"
+#include "look.h"
 #include "previewline.h"
 #include "windowplacement.h"
 
@@ -26,28 +27,16 @@
 
 namespace {
 
-// The window is laid out in twips; 15 twips make one pixel at 96 dots per inch.
-QRect twips(int x, int y, int width, int height)
-{
-    return {x / 15, y / 15, width / 15, height / 15};
-}
+using Look::Navy;
+using Look::setColours;
+using Look::twips;
 
-const QColor Face(224, 224, 224);
-const QColor Navy(0, 0, 128);
 const QColor LabelGrey(64, 64, 64);
 const QColor Green(0, 255, 0);
 
 // The row under the designed window that shows what the download program would write.
 constexpr int PreviewTop = 9795;
 constexpr int PreviewHeight = 270;
-
-void setColours(QWidget *widget, std::initializer_list<std::pair<QPalette::ColorRole, QColor>> colours)
-{
-    QPalette palette = widget->palette();
-    for (const auto &[role, colour] : colours)
-        palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
 
 // Boxes and lists: green on black, dimmed when disabled so that the rules can be seen at work.
 void greenOnBlack(QWidget *widget)
@@ -66,30 +55,15 @@ void greenOnBlack(QWidget *widget)
 
 QGroupBox *frame(QWidget *parent, const char *name, const QString &title, QRect geometry)
 {
-    auto *box = new QGroupBox(title, parent);
-    box->setObjectName(QLatin1String(name));
-    box->setGeometry(geometry);
-    setColours(box, {{QPalette::WindowText, Navy}, {QPalette::Text, Navy}});
-    return box;
+    return Look::frame(parent, name, title, geometry, {{QPalette::WindowText, Navy}, {QPalette::Text, Navy}});
 }
 
 QLabel *label(QWidget *parent, const char *name, const QString &text, QRect geometry, QColor colour = LabelGrey)
 {
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(geometry);
-    setColours(l, {{QPalette::WindowText, colour}});
-    return l;
+    return Look::label(parent, name, text, geometry, {{QPalette::WindowText, colour}});
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, QRect geometry)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(geometry);
-    b->setAutoDefault(false);
-    return b;
-}
+using Look::button;
 
 // An alignment option: the user selects it but cannot clear it by clicking it again, as with the other
 // option buttons; only ticking off the fixed length clears both of a frame.
@@ -117,15 +91,14 @@ void Form12::buildWindow()
     setObjectName(QStringLiteral("Form12"));
     setWindowTitle(QStringLiteral("ZORVALINEX SPP  output file wizard (V. 3.0)"));
     setWindowIcon(suiteIcon());
-    setFixedSize(7590 / 15, (PreviewTop + PreviewHeight) / 15);
+    setFixedSize(Look::pixels(7590), Look::pixels(PreviewTop + PreviewHeight));
     offerNoMaximise(this);
-    setAutoFillBackground(true);
-    setColours(this, {{QPalette::Window, Face}, {QPalette::Button, Face}});
-    QFont font;
-    // The window was drawn for a small sans serif; the condensed face keeps its captions inside their places.
+    Look::paintFace(this);
+    setColours(this, {{QPalette::Button, Look::Face}});
+    QFont font = Look::designedFont();
+    // Without the designed face, the condensed one keeps the captions inside their places.
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
                       QStringLiteral("DejaVu Sans Condensed")});
-    font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     setFont(font);
 
