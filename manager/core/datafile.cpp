@@ -3,7 +3,6 @@
 #include "datafile.h"
 
 #include "fileio.h"
-#include "managermessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +16,7 @@ DataFile::DataFile(QString path) : m_path(std::move(path)) {}
 
 QString DataFile::inWorkingDirectory()
 {
-    return QDir::current().absoluteFilePath(ManagerMessages::DataFileName);
+    return QDir::current().absoluteFilePath(QStringLiteral("DATA.TXT"));
 }
 
 QByteArray DataFile::appendedBytes(const QByteArray &listText)

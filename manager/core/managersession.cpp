@@ -2,7 +2,6 @@
 
 #include "managersession.h"
 
-#include "managermessages.h"
 #include "managerview.h"
 #include "openfailure.h"
 
@@ -52,19 +51,19 @@ ManagerSession::~ManagerSession() = default;
 ConnectResult ManagerSession::connectPort(int portNumber, const QString &typedPort)
 {
     if (m_connected)
-        return {true, {}};
+        return {true, ConnectResult::None, {}};
     // Always a setting the line takes, so nothing can fail here.
     m_port.setSettings(QStringLiteral("9600,n,8,1"));
     if (!m_port.setPortNumber(portNumber))
-        return {false, ManagerMessages::notAPort(typedPort)};
+        return {false, ConnectResult::NotAPort, typedPort};
     if (!m_port.openPort())
-        return {false, ManagerMessages::portDetail(openFailureDetail(m_port))};
+        return {false, ConnectResult::NotOpened, openFailureDetail(m_port)};
     m_connected = true;
     m_portNumber = portNumber;
     m_linkEndExpected = false;
     m_connectionStop = std::make_shared<StopFlag>();
     m_view.showConnected(true);
-    return {true, {}};
+    return {true, ConnectResult::None, {}};
 }
 
 void ManagerSession::endConnection()
@@ -107,7 +106,7 @@ void ManagerSession::onLinkFailed()
 
 void ManagerSession::reportLinkLost(int portNumber, const QString &reason)
 {
-    m_view.inform(ManagerMessages::linkLost(portNumber), ManagerMessages::linkLostDetail(reason));
+    m_view.showLinkLost(portNumber, reason);
 }
 
 StopFlag &ManagerSession::clearStopReceive()

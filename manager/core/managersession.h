@@ -12,11 +12,13 @@
 
 class ManagerView;
 
-// What came of Connect: the detail says which device was tried and why it failed.
+// What came of Connect.
 struct ConnectResult
 {
+    enum Failure { None, NotAPort, NotOpened };
     bool ok = false;
-    QString detail;
+    Failure failure = None;
+    QString detail; // NotAPort: what was typed; NotOpened: which device was tried and why it could not be opened
 };
 
 // The manager's port and its connection state, which the indicator shows. The port is open exactly while the

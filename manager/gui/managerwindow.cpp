@@ -169,7 +169,9 @@ void ManagerWindow::connectPort()
 {
     const ConnectResult result = m_session.connectPort(m_ports->chosenPortNumber(), m_ports->currentText());
     if (!result.ok)
-        inform(ManagerMessages::ComPortError, result.detail);
+        showBox(ManagerMessages::ComPortError, result.failure == ConnectResult::NotAPort
+                                                   ? ManagerMessages::notAPort(result.detail)
+                                                   : ManagerMessages::portDetail(result.detail));
 }
 
 void ManagerWindow::quit()
@@ -188,7 +190,7 @@ void ManagerWindow::closeEvent(QCloseEvent *event)
 template <typename Window> void ManagerWindow::openReceivingWindow()
 {
     if (!m_session.isConnected()) {
-        inform(ManagerMessages::ConnectComPort);
+        inform(Notice::ConnectComPort);
         return;
     }
     FlushInput(m_session.port());
@@ -228,13 +230,13 @@ void ManagerWindow::setButtonEnabled(const char *objectName, bool enabled)
     }
 }
 
-void ManagerWindow::inform(const QString &text, const QString &detail)
+void ManagerWindow::showBox(const QString &text, const QString &detail)
 {
     QWidget *parent = QApplication::activeModalWidget();
     MessageBox::information(parent ? parent : this, ManagerMessages::Title, text, detail);
 }
 
-bool ManagerWindow::confirm(const QString &question)
+bool ManagerWindow::askBox(const QString &question)
 {
     QWidget *parent = QApplication::activeModalWidget();
     return MessageBox::question(parent ? parent : this, ManagerMessages::QuestionTitle, question) ==

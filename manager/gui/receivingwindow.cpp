@@ -82,12 +82,12 @@ void ReceivingWindow::reject()
     QDialog::reject();
 }
 
-void ReceivingWindow::inform(const QString &text, const QString &detail)
+void ReceivingWindow::showBox(const QString &text, const QString &detail)
 {
     MessageBox::information(this, ManagerMessages::Title, text, detail);
 }
 
-bool ReceivingWindow::confirm(const QString &question)
+bool ReceivingWindow::askBox(const QString &question)
 {
     return MessageBox::question(this, ManagerMessages::QuestionTitle, question) == MessageBox::Answer::Yes;
 }

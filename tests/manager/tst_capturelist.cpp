@@ -4,6 +4,7 @@
 #include "displaytext.h"
 #include "fileio.h"
 #include "listactions.h"
+#include "managerboxes.h"
 #include "managerview.h"
 #include "memorydownload.h"
 
@@ -32,15 +33,16 @@ struct FakeList : ListView
     void dropReplacement() override {}
 };
 
-struct FakeMessages : MessageView
+// The boxes in the manager's own words, written down instead of shown.
+struct FakeMessages : ManagerBoxes<MessageView>
 {
     QList<bool> answers;
     QStringList shown; // "?question" or "text|detail"
-    void inform(const QString &text, const QString &detail) override
+    void showBox(const QString &text, const QString &detail) override
     {
         shown << (detail.isEmpty() ? text : text + QLatin1Char('|') + detail);
     }
-    bool confirm(const QString &question) override
+    bool askBox(const QString &question) override
     {
         shown << QLatin1Char('?') + question;
         return answers.isEmpty() ? true : answers.takeFirst();

@@ -2,7 +2,9 @@
 
 #pragma once
 
+#include "datafile.h"
 #include "fileio.h"
+#include "managerview.h"
 #include "openfailure.h"
 
 #include <QByteArray>
@@ -39,8 +41,6 @@ inline const QString NoDataToClear = QStringLiteral("No data to clear...");
 inline const QString NoDataToAppend = QStringLiteral("No data to append...");
 inline const QString Downloading = QStringLiteral("Downloading data, please wait...");
 
-inline const QString DataFileName = QStringLiteral("DATA.TXT");
-
 // A scanner's reply as its box shows it. Replies are short lines; a babbling scanner's megabyte would keep the box
 // from appearing for seconds, and no box shows that much anyway: past MaxReplyShown characters it ends in "…".
 inline constexpr qsizetype MaxReplyShown = 1000;
@@ -49,6 +49,47 @@ inline QString replyText(const QByteArray &reply)
     if (reply.size() <= MaxReplyShown)
         return QString::fromLatin1(reply);
     return QString::fromLatin1(reply.left(MaxReplyShown)) + QChar(0x2026);
+}
+
+inline QString reply(const QByteArray &reply, bool version)
+{
+    return version ? VersionPrefix + replyText(reply) : replyText(reply);
+}
+
+inline QString notice(Notice notice)
+{
+    switch (notice) {
+    case Notice::ConnectComPort:
+        return ConnectComPort;
+    case Notice::Timeout:
+        return Timeout;
+    case Notice::NoDataToClear:
+        return NoDataToClear;
+    case Notice::NoDataToAppend:
+        break;
+    }
+    return NoDataToAppend;
+}
+
+inline QString question(Question question)
+{
+    switch (question) {
+    case Question::ClearMemory:
+        return ClearMemoryQuestion;
+    case Question::PowerOff:
+        return PowerOffQuestion;
+    case Question::Download:
+        return DownloadQuestion;
+    case Question::ClearData:
+        return ClearDataQuestion;
+    case Question::Append:
+        return AppendQuestion;
+    case Question::Delete:
+        return DeleteQuestion;
+    case Question::None:
+        break;
+    }
+    return {};
 }
 
 // The detail under "Com Port Error": which device was tried and why it could not be opened.
