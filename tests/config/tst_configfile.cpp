@@ -156,6 +156,7 @@ private Q_SLOTS:
     void writeConfigFileReplacesLongerFile();
     void fullDiskNeverReplacesAGoodFile_data();
     void fullDiskNeverReplacesAGoodFile();
+    void realFullDiskNeverReplacesAGoodFile();
     void writeConfigFileFailsWhereItCannotWrite();
     void loadConfig_data();
     void loadConfig();
@@ -381,6 +382,26 @@ void TestConfigFile::fullDiskNeverReplacesAGoodFile()
     QCOMPARE(error, QStringLiteral("No space left on device"));
     QCOMPARE(TestFiles::read(path), SampleFile);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kovwiz.cfg")});
+}
+
+// The same on a real full file system, as a full disk shows it: the bytes stay in a buffer until the flush fails.
+void TestConfigFile::realFullDiskNeverReplacesAGoodFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (const QString missing = TestFiles::mountFullDisk(dir.path(), {{QStringLiteral("kovwiz.cfg"), SampleFile}});
+        !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    const QString path = dir.filePath(QStringLiteral("kovwiz.cfg"));
+    QString error;
+    const bool written = writeConfigFile(path, DownloadConfig::wizardDefaults(), &error);
+    const QByteArray after = TestFiles::read(path);
+    const QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    TestFiles::unmountDisk(dir.path());
+    QVERIFY(!written);
+    QCOMPARE(error, QStringLiteral("No space left on device"));
+    QCOMPARE(after, SampleFile);
+    QCOMPARE(names, (QStringList{QStringLiteral("filler"), QStringLiteral("kovwiz.cfg")}));
 }
 
 void TestConfigFile::writeConfigFileFailsWhereItCannotWrite()

@@ -7,6 +7,7 @@
 #include "managerboxes.h"
 #include "managerview.h"
 #include "memorydownload.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,6 +72,7 @@ private Q_SLOTS:
     void appendFailureIsSaid();
     void partialAppendIsUndoneAndSaid_data();
     void partialAppendIsUndoneAndSaid();
+    void realFullDiskLeavesNoHalfLine();
     void emptyOrDeclinedAppendWritesNothing_data();
     void emptyOrDeclinedAppendWritesNothing();
     void deleteIsSilent_data();
@@ -165,11 +168,17 @@ void TestCaptureList::appendFailureIsSaid()
         path = m_dir->filePath(QStringLiteral("gone/DATA.TXT"));
     if (setUp == QLatin1String("read fifo"))
         reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    // An append that wrongly waits in open() for a reader is freed after a while, and the row fails instead of hanging.
+    std::optional<FifoRescue> rescue;
+    if (setUp == QLatin1String("fifo"))
+        rescue.emplace(path, FifoRescue::End::Reader);
     FakeList list;
     list.text = "A\r\nB\r\n";
     FakeMessages view;
     const DataFile file(path);
     ListActions(list, view, file).appendToFile();
+    if (rescue)
+        QVERIFY(!rescue->rescued());
     setDiskRoomForTests(-1);
     if (reader >= 0) {
         char got = 0;
@@ -225,6 +234,28 @@ void TestCaptureList::partialAppendIsUndoneAndSaid()
     QCOMPARE(view.shown.at(1), QStringLiteral("Only 3 of 9 bytes could be appended to DATA.TXT, so they were taken out "
                                               "again: the file is as it was before.|%1: %2. The list keeps its text.")
                                    .arg(dataPath(), reason));
+    QCOMPARE(list.text, QByteArray("ABCDEF\r\n"));
+}
+
+// The same on a real full file system: DATA.TXT ends three bytes before its page does, and no page is left.
+void TestCaptureList::realFullDiskLeavesNoHalfLine()
+{
+    const QByteArray before(4093, 'x');
+    if (const QString missing = TestFiles::mountFullDisk(m_dir->path(), {{QStringLiteral("DATA.TXT"), before}});
+        !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    FakeList list;
+    list.text = "ABCDEF\r\n";
+    FakeMessages view;
+    const DataFile file(dataPath());
+    ListActions(list, view, file).appendToFile();
+    const QByteArray after = fileBytes(dataPath());
+    TestFiles::unmountDisk(m_dir->path());
+    QVERIFY(after == before);
+    QCOMPARE(view.shown.value(1), QStringLiteral("Only 3 of 9 bytes could be appended to DATA.TXT, so they were taken "
+                                                 "out again: the file is as it was before.|%1: No space left on "
+                                                 "device. The list keeps its text.")
+                                      .arg(dataPath()));
     QCOMPARE(list.text, QByteArray("ABCDEF\r\n"));
 }
 
