@@ -19,6 +19,8 @@ struct ConnectResult
     bool ok = false;
     Failure failure = None;
     QString detail; // NotAPort: what was typed; NotOpened: which device was tried and why it could not be opened
+    // Disconnect or Quit ended a Bluetooth connection attempt, or one was still running: nothing to report.
+    bool cancelled = false;
 };
 
 // The manager's port and its connection state, which the indicator shows. The port is open exactly while the
@@ -59,6 +61,7 @@ private:
     ManagerView &m_view;
     SerialPort m_port;
     bool m_connected = false;
+    bool m_connecting = false;
     int m_portNumber = 0;
     bool m_linkEndExpected = false;
     std::shared_ptr<StopFlag> m_connectionStop;

@@ -3,9 +3,11 @@
 #include "setupchecks.h"
 
 #include "configfile.h"
-#include "cycleresult.h"
+#include "configreadings.h"
+#include "configsource.h"
+#include "recordformatter.h"
 #include "serialport.h"
-#include "startuppolicy.h"
+#include "settingcodescheck.h"
 #include "udevrule.h"
 #include "uucplock.h"
 
@@ -165,7 +167,7 @@ SettingsResult checkSettings(const SystemView &view)
 {
     SettingsResult result;
     const LoadedConfig loaded = loadConfig(view.configLocations);
-    const RunContext context = RunContext::describe(loaded, view.configLocations, {});
+    const ConfigSource context = ConfigSource::describe(loaded, view.configLocations);
     for (qsizetype i = 0; i < loaded.passedOver.size(); ++i)
         result.findings << warning(QStringLiteral("Dravon passes over %1.").arg(context.passedOver.at(i)),
                                    passedOverFix(loaded.passedOver.at(i).problem));
@@ -192,25 +194,22 @@ SettingsResult checkSettings(const SystemView &view)
         result.findings << fallback;
     }
 
-    const StartupPolicy policy(config);
     const auto unusable = [&](const QString &why, const QString &fix) {
         result.status = CheckStatus::SettingsUnusable;
         result.findings << problem(why, {fix});
     };
-    if (!SerialPort::isUsableSettings(policy.portSettings()))
+    if (!SerialPort::isUsableSettings(portSettingsOf(config)))
         unusable(QStringLiteral("The BaudRate \"%1\" in %2 is no speed the serial line takes: Dravon stops at once.")
                      .arg(text(config.BaudRate), context.configuration),
                  QStringLiteral("Choose 2400, 4800, 9600 or 19200 in Kestrum's \"BAUD Rate\" list and save."));
-    result.portNumber = std::max(0, policy.portNumber());
+    result.portNumber = std::max(0, portNumberOf(config));
     if (result.portNumber == 0)
         unusable(QStringLiteral("The ComPort \"%1\" in %2 names no port number: Dravon reads the number after its "
                                 "first four characters, as in \"Com-1\".")
                      .arg(text(config.ComPort), context.configuration),
                  QStringLiteral("Choose the port in Kestrum's \"Com Port\" list and save."));
-    std::optional<RecordFormatter> formatter;
-    const StartupPolicy::Check separators = policy.prepareFormatter(formatter);
-    if (!separators.ok())
-        unusable(QStringLiteral("The settings stop Dravon: %1.").arg(separators.detail),
+    if (!RecordFormatter::prepareSeparators(config))
+        unusable(QStringLiteral("The settings stop Dravon: %1.").arg(separatorCodeFault(config)),
                  QStringLiteral("Choose those characters again in Kestrum and save."));
     return result;
 }
@@ -400,6 +399,7 @@ CheckReport run(const SystemView &view)
         modemManager.findings << ok(QStringLiteral("ModemManager is running; once a port exists, this check tells "
                                                    "whether it keeps off it."));
     report.sections << modemManager;
+    report.sections << checkSettingCodes(view.settingCodeFiles);
 
     CheckReport::Section verdict{QStringLiteral("Result"), {}};
     if (status == CheckStatus::Ready)

@@ -3,6 +3,7 @@
 #include "systemview.h"
 
 #include "configlocations.h"
+#include "settingcodes.h"
 #include "uucplock.h"
 
 #include <algorithm>
@@ -70,6 +71,7 @@ SystemView SystemView::thisMachine()
     view.udevDataFolder = QStringLiteral("/run/udev/data");
     view.procFolder = QStringLiteral("/proc");
     view.configLocations = ::configLocations();
+    view.settingCodeFiles = SettingCodes::standardFiles();
 
     view.user.uid = static_cast<uint>(::getuid());
     QByteArray name;
