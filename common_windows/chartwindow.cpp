@@ -4,6 +4,7 @@
 
 #include "chartpicture.h"
 #include "commonmessages.h"
+#include "look.h"
 #include "printtarget.h"
 #include "settingcodes.h"
 #include "windowplacement.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-const QColor BackColour(224, 224, 224);
 constexpr int Gap = 8;
 constexpr int ButtonHeight = 30;
 // The window's own pixels are screen pixels at 96 dpi; on paper the chart keeps that size when it fits.
@@ -113,7 +113,7 @@ void ChartWindow::setPrintLook(bool printing)
     m_print->setVisible(!printing);
     m_quit->setVisible(!printing);
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, printing ? QColor(Qt::white) : BackColour);
+    colours.setColor(QPalette::Window, printing ? QColor(Qt::white) : Look::Face);
     setPalette(colours);
     m_picture->setFrameShape(printing ? QFrame::NoFrame : QFrame::Box);
 }
