@@ -37,7 +37,7 @@ public:
     const QByteArray &raw() const { return m_raw; }
 
     // The scanner sends no end marker: this much silence ends the transfer.
-    static constexpr int SilenceMs = 2000;
+    static constexpr int SilenceMs = ScannerTiming::DownloadSilenceMs;
     // How often window events run while records stream in; Esc acts within this time.
     static constexpr int UiTickMs = 25;
 

@@ -27,10 +27,9 @@ StartupPolicy::Check StartupPolicy::openPort(SerialPort &port) const
     port.setInBufferSize(ReceiveBufferSize);
     const QString settings = portSettings();
     if (!port.setSettings(settings))
-        return {Code::BadSettings, QStringLiteral("unusable port settings \"%1\"").arg(settings)};
+        return {Code::BadSettings, settings};
     if (!port.setPortNumber(portNumber()))
-        return {Code::BadPortNumber,
-                QStringLiteral("no port number in \"%1\"").arg(QString::fromLatin1(m_config.ComPort))};
+        return {Code::BadPortNumber, QString::fromLatin1(m_config.ComPort)};
     if (!port.openPort())
         return {Code::CannotOpen, port.errorText()};
     return {};
@@ -39,10 +38,10 @@ StartupPolicy::Check StartupPolicy::openPort(SerialPort &port) const
 StartupPolicy::Check StartupPolicy::existingFile(OutputFileWriter &writer) const
 {
     // "2" appends: the probe only decides whether the file gets a header. "1" asks first. "0" overwrites unasked.
-    if (m_config.ExistingFileAction == "2")
+    if (m_config.ExistingFileAction == ExistingFileCode::Append)
         writer.probeOutputFile();
-    else if (m_config.ExistingFileAction == "1" && writer.probeOutputFile())
-        return {Code::AskOverwrite, QStringLiteral("the output file exists")};
+    else if (m_config.ExistingFileAction == ExistingFileCode::Ask && writer.probeOutputFile())
+        return {Code::AskOverwrite, {}};
     return {};
 }
 
