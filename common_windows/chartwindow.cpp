@@ -157,17 +157,22 @@ bool ChartWindow::printPage(QPrinter &printer)
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    // The window's own size on paper, made smaller only when the page is too narrow or too short.
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const qreal scale =
-        std::min({printer.resolution() / ScreenDpi, page.width() / qreal(width()), page.height() / qreal(height())});
-    painter.scale(scale, scale);
-    // Painted straight onto the printer rather than grabbed as a bitmap, so the codes stay sharp. The window
-    // shows nothing but the picture on white now, so that is the whole of its image.
-    painter.fillRect(rect(), palette().color(QPalette::Window));
-    painter.translate(m_picture->pos());
-    m_picture->paintBox(painter);
+    paintPage(painter, printer.pageLayout().paintRectPixels(printer.resolution()).size(), printer.resolution());
     return painter.end();
+}
+
+void ChartWindow::paintPage(QPainter &painter, QSize page, int dpi) const
+{
+    // The window's own size on paper, made smaller only when the page is too narrow or too short.
+    const qreal scale = std::min({dpi / ScreenDpi, page.width() / qreal(width()), page.height() / qreal(height())});
+    painter.save();
+    painter.scale(scale, scale);
+    // Painted straight onto the page rather than grabbed as a bitmap, so the codes stay sharp: the window as it
+    // looks while printing, the picture alone on white and without its border.
+    painter.fillRect(rect(), Qt::white);
+    painter.translate(m_picture->pos());
+    m_painter.paint(painter);
+    painter.restore();
 }
 
 void showChartWindow(Chart chart, QWidget *parent)
