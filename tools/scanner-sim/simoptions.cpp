@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <limits>
+#include <unistd.h>
 
 namespace {
 
@@ -190,7 +191,7 @@ bool appendTexts(const QString &, const QStringList &values, SimOptions &options
 }
 
 const OptionRow OptionTable[] = {
-    {"dir", "DIR", "Folder for the COM<n> link (required; created if missing).",
+    {"dir", "DIR", "Folder for the COM<n> link (created if missing).",
      [](const QString &, const QStringList &values, SimOptions &options, QString &) {
          options.dir = values.constLast();
          return true;
@@ -203,6 +204,29 @@ const OptionRow OptionTable[] = {
              error = QStringLiteral("--port starts at 1");
              return false;
          }
+         return true;
+     }},
+    {"socket", "PATH",
+     "Instead of a pty, listen on a Unix stream socket at PATH and serve one client at a time. A client that closes "
+     "its end is a link that went: the simulator waits for the next one, as a scanner comes back into reach. A cut "
+     "(--cut-after, --cut-after-bytes) or power off closes only the connection, and the simulator goes on listening. "
+     "The log notes \"client connected\" and \"client left\". The socket is removed at the end.",
+     [](const QString &, const QStringList &values, SimOptions &options, QString &) {
+         options.socketPath = values.constLast();
+         return true;
+     }},
+    {"fd", "N",
+     "Instead of a pty, speak on descriptor N, inherited already connected (one end of a socketpair, say). The "
+     "simulator ends, with exit status 0, when the other side closes it, or when a cut or power off closes it.",
+     [](const QString &name, const QStringList &values, SimOptions &options, QString &error) {
+         int fd = 0;
+         if (!readInt(name, values.constLast(), fd, error))
+             return false;
+         if (fd <= STDERR_FILENO) {
+             error = QStringLiteral("--fd wants a descriptor above 2: 0, 1 and 2 are the standard streams");
+             return false;
+         }
+         options.fd = fd;
          return true;
      }},
     {"log", "FILE",
@@ -255,7 +279,7 @@ const OptionRow OptionTable[] = {
     {"crlf", nullptr, "End downloaded records with CR LF instead of CR.", setSwitch<&SimOptions::crlf>},
     {"cut-after", "N",
      "During the download, after N records (or the last one, if fewer), close the link as a vanishing scanner "
-     "would: the client sees a hang-up, the link goes, exit status 0.",
+     "would: the client sees a hang-up, the link goes, exit status 0 (with --socket the simulator goes on listening).",
      [](const QString &name, const QStringList &values, SimOptions &options, QString &error) {
          int count = 0;
          if (!readInt(name, values.constLast(), count, error))
@@ -295,9 +319,11 @@ const OptionRow OptionTable[] = {
 bool parseSimOptions(const QStringList &arguments, SimOptions &options, QString &error)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Plays a Bluetooth SPP barcode scanner on a pseudo-terminal, reachable as <dir>/COM<port>.\n"
-                       "Prints \"ready <link>\" once the link exists; SIGTERM or SIGINT end it and remove the link."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Plays a Bluetooth SPP barcode scanner on a pseudo-terminal, reachable as <dir>/COM<port>, or with --socket on "
+        "a Unix socket, or with --fd on an inherited descriptor.\n"
+        "Prints \"ready <link>\" once the link exists (\"ready fd N\" for --fd); SIGTERM or SIGINT end it and "
+        "remove the link."));
     const QCommandLineOption help = parser.addHelpOption();
     for (const OptionRow &row : OptionTable) {
         const QString name = QLatin1String(row.name);
@@ -316,8 +342,15 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &options, QString 
         error = QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().constFirst());
         return false;
     }
-    if (!parser.isSet(QStringLiteral("dir"))) {
-        error = QStringLiteral("--dir is required");
+    const int links = int(parser.isSet(QStringLiteral("dir"))) + int(parser.isSet(QStringLiteral("socket"))) +
+                      int(parser.isSet(QStringLiteral("fd")));
+    if (links != 1) {
+        error = links == 0 ? QStringLiteral("one of --dir, --socket or --fd is required")
+                           : QStringLiteral("--dir, --socket and --fd exclude each other");
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("port")) && !parser.isSet(QStringLiteral("dir"))) {
+        error = QStringLiteral("--port goes with --dir");
         return false;
     }
     for (const OptionRow &row : OptionTable) {
