@@ -3,8 +3,10 @@
 #include "scannersimulator.h"
 #include "testfiles.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -203,6 +205,56 @@ private:
     QTestData &m_socket;
 };
 
+// scanner-sim as a bare process, for what ScannerSimulator keeps from a test: a second one on the same link, and
+// a kill.
+class SimProcess
+{
+public:
+    SimProcess() { m_process.setProcessChannelMode(QProcess::SeparateChannels); }
+    ~SimProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(3000);
+        }
+    }
+    SimProcess(const SimProcess &) = delete;
+    SimProcess &operator=(const SimProcess &) = delete;
+
+    // Starts it and waits for its "ready" line; false when it ends without one.
+    bool start(const QStringList &args)
+    {
+        m_process.start(QStringLiteral(SCANNER_SIM_PATH), args);
+        if (!m_process.waitForStarted(5000))
+            return false;
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(5000))
+                return false;
+        }
+        return m_process.readLine().startsWith("ready ");
+    }
+    QProcess &process() { return m_process; }
+
+private:
+    QProcess m_process;
+};
+
+// The arguments that put the simulator on a link in folder, and the path a client opens or connects to.
+std::pair<QStringList, QString> linkIn(const QString &folder, Link link)
+{
+    if (link == Link::Socket) {
+        const QString socket = folder + QStringLiteral("/scanner.sock");
+        return {{QStringLiteral("--socket"), socket}, socket};
+    }
+    return {{QStringLiteral("--dir"), folder, QStringLiteral("--port"), QStringLiteral("3")},
+            folder + QStringLiteral("/COM3")};
+}
+
+std::unique_ptr<Client> clientOf(Link link, const QString &path)
+{
+    return link == Link::Socket ? Client::connectTo(path) : std::make_unique<Client>(path);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Link)
@@ -227,6 +279,10 @@ private Q_SLOTS:
     void socketServesOneClientAtATime();
     void descriptorEndsWithItsClient();
     void clientsComeAndGo();
+    void oneSimulatorPerLink_data();
+    void oneSimulatorPerLink();
+    void killedSimulatorDoesNotBlockTheNext_data();
+    void killedSimulatorDoesNotBlockTheNext();
     void liveLinesStartAtFirstFrame();
     void liveBurstWaitsForItsSignal();
     void lateScannerIgnoresEarlyFrames();
@@ -599,6 +655,70 @@ void TestScannerSim::clientsComeAndGo()
     QVERIFY(!sim.isRunning());
     QCOMPARE(sim.exitCode(), 0);
     QVERIFY(!QFileInfo(sim.devicePath()).isSymLink());
+}
+
+void TestScannerSim::oneSimulatorPerLink_data()
+{
+    QTest::addColumn<Link>("link");
+    QTest::addRow("pty") << Link::Pty;
+    QTest::addRow("socket") << Link::Socket;
+}
+
+void TestScannerSim::oneSimulatorPerLink()
+{
+    QFETCH(Link, link);
+    QTemporaryDir folder;
+    const auto [args, path] = linkIn(folder.path(), link);
+    SimProcess first;
+    QVERIFY(first.start(args));
+
+    // A second one on the same link would take it over and delete it when it ends, leaving the first unreachable.
+    SimProcess second;
+    QVERIFY(!second.start(args));
+    QVERIFY(second.process().state() == QProcess::NotRunning || second.process().waitForFinished(5000));
+    QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.process().exitCode(), 1);
+    const QByteArray message = second.process().readAllStandardError();
+    QVERIFY2(message.contains(QFile::encodeName(path) + " is already played by another scanner-sim (process " +
+                              QByteArray::number(first.process().processId()) + ")"),
+             message.constData());
+
+    const std::unique_ptr<Client> client = clientOf(link, path);
+    QVERIFY(client->isOpen());
+    QVERIFY(client->send(Version));
+    QCOMPARE(client->read(VersionReply.size()), VersionReply);
+}
+
+void TestScannerSim::killedSimulatorDoesNotBlockTheNext_data()
+{
+    oneSimulatorPerLink_data();
+}
+
+void TestScannerSim::killedSimulatorDoesNotBlockTheNext()
+{
+    QFETCH(Link, link);
+    QTemporaryDir folder;
+    const auto [args, path] = linkIn(folder.path(), link);
+    SimProcess killed;
+    QVERIFY(killed.start(args));
+    killed.process().kill();
+    QVERIFY(killed.process().waitForFinished(5000));
+    QVERIFY(QFileInfo(path).isSymLink() || QFileInfo::exists(path)); // left behind
+
+    SimProcess next;
+    QVERIFY(next.start(args));
+    {
+        const std::unique_ptr<Client> client = clientOf(link, path);
+        QVERIFY(client->isOpen());
+        QVERIFY(client->send(Version));
+        QCOMPARE(client->read(VersionReply.size()), VersionReply);
+    }
+    next.process().terminate();
+    QVERIFY(next.process().waitForFinished(5000));
+    QCOMPARE(next.process().exitCode(), 0);
+    // A simulator that ends leaves nothing behind, its lock included.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void TestScannerSim::liveLinesStartAtFirstFrame()

@@ -27,10 +27,13 @@ bool PtyLink::open(const QString &dir, int port, QString &error)
     }
     const QString linkPath = QDir(dir).absoluteFilePath(QStringLiteral("COM%1").arg(port));
     const QByteArray encodedLink = QFile::encodeName(linkPath);
+    if (!m_lock.take(linkPath + QStringLiteral(".lock"), linkPath, error))
+        return false;
 
     struct stat existing;
     if (::lstat(encodedLink.constData(), &existing) == 0) {
-        // A link left by a simulator that was killed may go; anything else is not ours to remove.
+        // We hold the lock, so a link there was left by a simulator that was killed and may go; anything else is
+        // not ours to remove.
         if (!S_ISLNK(existing.st_mode)) {
             error = QStringLiteral("%1 exists and is not a link").arg(linkPath);
             return false;
@@ -106,6 +109,7 @@ void PtyLink::close()
         ::close(m_master);
         m_master = -1;
     }
+    m_lock.release();
 }
 
 bool PtyLink::dropClient()

@@ -2,11 +2,12 @@
 
 #pragma once
 
+#include "linklock.h"
 #include "simlink.h"
 
 #include <QString>
 
-// The pseudo-terminal a client opens as <dir>/COM<n>.
+// The pseudo-terminal a client opens as <dir>/COM<n>, held by one simulator at a time through <dir>/COM<n>.lock.
 class PtyLink : public SimLink
 {
 public:
@@ -30,4 +31,5 @@ private:
     int m_master = -1;
     int m_slave = -1;
     QString m_linkPath;
+    LinkLock m_lock;
 };

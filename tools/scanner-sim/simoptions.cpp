@@ -323,7 +323,9 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &options, QString 
         "Plays a Bluetooth SPP barcode scanner on a pseudo-terminal, reachable as <dir>/COM<port>, or with --socket on "
         "a Unix socket, or with --fd on an inherited descriptor.\n"
         "Prints \"ready <link>\" once the link exists (\"ready fd N\" for --fd); SIGTERM or SIGINT end it and "
-        "remove the link."));
+        "remove the link.\n"
+        "One simulator plays a link at a time: a second one on the same link ends with exit status 1, as when the "
+        "link cannot be made; a wrong command line gives exit status 2."));
     const QCommandLineOption help = parser.addHelpOption();
     for (const OptionRow &row : OptionTable) {
         const QString name = QLatin1String(row.name);

@@ -36,9 +36,12 @@ bool SocketLink::open(const QString &path, QString &error)
         error = QStringLiteral("cannot create the folder %1").arg(QFileInfo(absolute).path());
         return false;
     }
+    if (!m_lock.take(absolute + QStringLiteral(".lock"), absolute, error))
+        return false;
     struct stat existing;
     if (::lstat(encoded.constData(), &existing) == 0) {
-        // A socket left by a simulator that was killed may go; anything else is not ours to remove.
+        // We hold the lock, so a socket there was left by a simulator that was killed and may go; anything else is
+        // not ours to remove.
         if (!S_ISSOCK(existing.st_mode)) {
             error = QStringLiteral("%1 exists and is not a socket").arg(absolute);
             return false;
@@ -94,6 +97,7 @@ void SocketLink::close()
         ::unlink(QFile::encodeName(m_path).constData());
         m_path.clear();
     }
+    m_lock.release();
 }
 
 FdLink::~FdLink()

@@ -2,12 +2,14 @@
 
 #pragma once
 
+#include "linklock.h"
 #include "simlink.h"
 
 #include <QString>
 
 // A Unix stream socket at a path, serving one client at a time, as a scanner serves one SPP connection. A client
-// that closes its end is a scanner gone out of reach; the next one to connect finds it back.
+// that closes its end is a scanner gone out of reach; the next one to connect finds it back. One simulator at a time
+// holds the path, through PATH.lock.
 class SocketLink : public SimLink
 {
 public:
@@ -29,6 +31,7 @@ private:
     int m_listener = -1;
     int m_client = -1;
     QString m_path;
+    LinkLock m_lock;
 };
 
 // A descriptor inherited already connected, such as one end of a socketpair: one client, and when it goes, the
