@@ -324,15 +324,9 @@ bool modemManagerRunning(const QString &procFolder)
     return false;
 }
 
-CheckReport run(const SystemView &view)
+PortsResult checkPorts(const SystemView &view, int dravonPort)
 {
-    CheckReport report;
-    const SettingsResult settings = checkSettings(view);
-    CheckStatus status = settings.status;
-    report.sections << CheckReport::Section{QStringLiteral("Settings"), settings.findings};
-
-    CheckReport::Section ports{QStringLiteral("Ports"), {}};
-    const int dravonPort = settings.portNumber;
+    PortsResult result;
     QList<int> numbers = view.ports.presentPortNumbers();
     const bool dravonPortExists = dravonPort > 0 && QFileInfo::exists(view.ports.deviceFor(dravonPort));
     if (dravonPortExists && !numbers.contains(dravonPort))
@@ -355,66 +349,80 @@ CheckReport run(const SystemView &view)
                 << QStringLiteral("A binding is lost at reboot; the suite's guide (docs/guide.md, section 2) "
                                   "shows how to make it last.");
         }
-        ports.findings << problem(text, fix);
+        result.findings << problem(text, fix);
     } else if (dravonPort > 0 && !dravonPortExists) {
         QStringList present;
         for (int number : std::as_const(numbers))
             present << portName(view, number);
-        ports.findings << problem(
+        result.findings << problem(
             QStringLiteral("Dravon's port %1 does not exist; there are: %2.")
                 .arg(portName(view, dravonPort), present.join(QStringLiteral(", "))),
             QStringList{
                 QStringLiteral("Choose one of those in Kestrum's \"Com Port\" list, or make COM %1:").arg(dravonPort)} +
                 bindCommands(view, dravonPort));
     }
-    if (dravonPort > 0 && !dravonPortExists && status == CheckStatus::Ready)
-        status = CheckStatus::PortMissing;
+    if (dravonPort > 0 && !dravonPortExists)
+        result.status = CheckStatus::PortMissing;
 
-    QStringList unmarked;
-    QStringList marked;
     for (int number : std::as_const(numbers)) {
         const PortResult port = checkPort(view, number);
-        ports.findings += port.findings;
-        if (number == dravonPort && status == CheckStatus::Ready)
-            status = port.status;
+        result.findings += port.findings;
+        if (number == dravonPort && result.status == CheckStatus::Ready)
+            result.status = port.status;
         if (port.serialDevice)
-            (port.ignoredByModemManager ? marked : unmarked) << portName(view, number);
+            result.serialPorts << PortsResult::SerialPort{portName(view, number), port.ignoredByModemManager};
     }
-    report.sections << ports;
+    return result;
+}
 
-    CheckReport::Section modemManager{QStringLiteral("ModemManager"), {}};
+QList<Finding> checkModemManager(const SystemView &view, const PortsResult &ports)
+{
     if (!modemManagerRunning(view.procFolder))
-        modemManager.findings << ok(QStringLiteral("ModemManager is not running, so nothing probes new serial ports."));
-    else if (!unmarked.isEmpty())
-        modemManager.findings << warning(
+        return {ok(QStringLiteral("ModemManager is not running, so nothing probes new serial ports."))};
+    QStringList unmarked;
+    QStringList marked;
+    for (const PortsResult::SerialPort &port : ports.serialPorts)
+        (port.ignoredByModemManager ? marked : unmarked) << port.name;
+    if (!unmarked.isEmpty())
+        return {warning(
             QStringLiteral("ModemManager is running and may probe %1: when a port appears it opens it and sends modem "
                            "commands, which the scanner does not understand, and meanwhile the port is taken. The "
                            "port does not carry ID_MM_DEVICE_IGNORE=1.")
                 .arg(unmarked.join(QStringLiteral(", "))),
-            udevRuleFix());
-    else if (!marked.isEmpty())
-        modemManager.findings << ok(QStringLiteral("ModemManager is running and leaves %1 alone "
-                                                   "(ID_MM_DEVICE_IGNORE=1).")
-                                        .arg(marked.join(QStringLiteral(", "))));
-    else
-        modemManager.findings << ok(QStringLiteral("ModemManager is running; once a port exists, this check tells "
-                                                   "whether it keeps off it."));
-    report.sections << modemManager;
+            udevRuleFix())};
+    if (!marked.isEmpty())
+        return {ok(QStringLiteral("ModemManager is running and leaves %1 alone (ID_MM_DEVICE_IGNORE=1).")
+                       .arg(marked.join(QStringLiteral(", "))))};
+    return {ok(QStringLiteral("ModemManager is running; once a port exists, this check tells whether it keeps off "
+                              "it."))};
+}
 
-    CheckReport::Section verdict{QStringLiteral("Result"), {}};
+Finding verdict(const SystemView &view, CheckStatus status, int dravonPort)
+{
     if (status == CheckStatus::Ready)
-        verdict.findings << ok(QStringLiteral("A download could start: Dravon's port %1 exists, %2 may open it and no "
-                                              "program holds it by a lock file (exit status 0).")
-                                   .arg(portName(view, dravonPort), view.user.name),
-                               {QStringLiteral("Not seen from here, since the check opens nothing: whether the "
-                                               "scanner is in reach, and a program that has the port open without "
-                                               "a lock file (such as cat).")});
-    else
-        verdict.findings << problem(QStringLiteral("Dravon could not start a download: %1 (exit status %2).")
-                                        .arg(verdictReason(status, view, dravonPort))
-                                        .arg(static_cast<int>(status)));
-    report.sections << verdict;
-    report.status = status;
+        return ok(QStringLiteral("A download could start: Dravon's port %1 exists, %2 may open it and no program "
+                                 "holds it by a lock file (exit status 0).")
+                      .arg(portName(view, dravonPort), view.user.name),
+                  {QStringLiteral("Not seen from here, since the check opens nothing: whether the scanner is in "
+                                  "reach, and a program that has the port open without a lock file (such as cat).")});
+    return problem(QStringLiteral("Dravon could not start a download: %1 (exit status %2).")
+                       .arg(verdictReason(status, view, dravonPort))
+                       .arg(static_cast<int>(status)));
+}
+
+CheckReport run(const SystemView &view)
+{
+    // Each section may stop Dravon; the first that does decides the exit status.
+    const SettingsResult settings = checkSettings(view);
+    const PortsResult ports = checkPorts(view, settings.portNumber);
+    CheckReport report;
+    report.status = settings.status != CheckStatus::Ready ? settings.status : ports.status;
+    report.sections = {
+        {QStringLiteral("Settings"), settings.findings},
+        {QStringLiteral("Ports"), ports.findings},
+        {QStringLiteral("ModemManager"), checkModemManager(view, ports)},
+        {QStringLiteral("Result"), {verdict(view, report.status, settings.portNumber)}},
+    };
     return report;
 }
 

@@ -41,12 +41,33 @@ struct PortResult
 };
 PortResult checkPort(const SystemView &view, int portNumber);
 
+// Every scanner port that exists, judged one by one, and how Dravon's own port stands.
+struct PortsResult
+{
+    QList<Finding> findings;
+    CheckStatus status = CheckStatus::Ready; // of Dravon's port: missing, not to be opened, or held
+    struct SerialPort
+    {
+        QString name; // as the report names it: "COM 1 (/dev/rfcomm0)"
+        bool ignoredByModemManager = false;
+    };
+    QList<SerialPort> serialPorts; // the ports that are serial devices, for the ModemManager section
+};
+// dravonPort is Dravon's COM number, 0 when its settings name none.
+PortsResult checkPorts(const SystemView &view, int dravonPort);
+
+// Whether ModemManager runs, and whether it may probe the serial ports found.
+QList<Finding> checkModemManager(const SystemView &view, const PortsResult &ports);
+
+// The last line: whether a download could start, or the first obstacle, with the exit status.
+Finding verdict(const SystemView &view, CheckStatus status, int dravonPort);
+
 // A process named ModemManager runs.
 bool modemManagerRunning(const QString &procFolder);
 // The command name of a process, empty when it does not run or cannot be seen.
 QString processName(const QString &procFolder, qint64 pid);
 
-// Everything, in the order a user reads it: settings, ports, ModemManager, and the verdict.
+// Every section, in the order a user reads it: settings, ports, ModemManager, and the verdict.
 CheckReport run(const SystemView &view);
 
 // The --help text on the exit status.
