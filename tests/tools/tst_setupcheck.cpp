@@ -31,7 +31,9 @@ struct Scene
     enum class Config { None, Complete, Incomplete, Folder };
     enum class Member { Yes, AddedLater, No };
     enum class Lock { None, Running, Stale, NoProcess };
-    enum class Modem { Off, Probing, KeptOff };
+    // ModemManager off, or running with the ports that udev marks as candidates, marks to be ignored, or leaves
+    // unmarked (as Debian's rules leave rfcomm ports).
+    enum class Modem { Off, Probing, KeptOff, NotCandidate };
 
     // kovwiz.cfg in the starting folder, the user's folder and the system's folder, Dravon's search order.
     QList<Config> configs{Config::None, Config::Complete, Config::None};
@@ -188,12 +190,16 @@ bool FakeSystem::addPort(const Scene &scene, int number)
     if (::chown(device.constData(), static_cast<uid_t>(-1), m_portGroup) != 0 ||
         ::chmod(device.constData(), scene.mode) != 0 || ::tcgetattr(pty->master, &pty->settings) != 0)
         return false;
-    if (scene.modem == Scene::Modem::KeptOff) {
+    if (scene.modem != Scene::Modem::Off) {
         struct stat info = {};
         if (::stat(device.constData(), &info) != 0)
             return false;
+        const QByteArray marks = scene.modem == Scene::Modem::Probing ? "E:ID_MM_CANDIDATE=1\n"
+                                 : scene.modem == Scene::Modem::KeptOff
+                                     ? "E:ID_MM_CANDIDATE=1\nE:ID_MM_DEVICE_IGNORE=1\n"
+                                     : "";
         TestFiles::write(path(QStringLiteral("udev/c%1:%2").arg(major(info.st_rdev)).arg(minor(info.st_rdev))),
-                         "S:serial/by-path/scanner\nE:ID_MM_DEVICE_IGNORE=1\nG:systemd\n");
+                         "S:serial/by-path/scanner\n" + marks + "G:systemd\n");
     }
     m_ptys.push_back(std::move(pty));
     return QFile::link(m_ptys.back()->device, link);
@@ -329,6 +335,12 @@ void TestSetupCheck::faultsUsersMeet_data()
     QTest::addRow("ModemManager kept off by the udev rule")
         << s << CheckStatus::Ready
         << QStringList{QStringLiteral("OK: ModemManager is running and leaves COM 1 ({root}/dev/rfcomm0) alone")};
+    s = ready;
+    s.modem = S::Modem::NotCandidate;
+    QTest::addRow("ModemManager warned about although udev never offers it the port")
+        << s << CheckStatus::Ready
+        << QStringList{QStringLiteral("OK: ModemManager is running and leaves COM 1 ({root}/dev/rfcomm0) alone: udev "
+                                      "does not mark it as a modem candidate")};
     s = ready;
     s.plainFile = true;
     QTest::addRow("plain file left where the port should be")

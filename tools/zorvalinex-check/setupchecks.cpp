@@ -71,12 +71,17 @@ QString readSmallFile(const QString &path)
     return QString::fromLocal8Bit(file.read(64 * 1024));
 }
 
-bool udevIgnores(const QString &udevDataFolder, dev_t device)
+// ModemManager probes only the ports that udev's rules mark as candidates, and none that carry the ignore mark.
+ModemMarking udevModemMarking(const QString &udevDataFolder, dev_t device)
 {
     const QString entry =
         readSmallFile(udevDataFolder + QStringLiteral("/c%1:%2").arg(major(device)).arg(minor(device)));
     const QStringList lines = entry.split(QLatin1Char('\n'));
-    return lines.contains(QStringLiteral("E:ID_MM_DEVICE_IGNORE=1"));
+    if (lines.contains(QStringLiteral("E:ID_MM_DEVICE_IGNORE=1")))
+        return ModemMarking::Ignored;
+    if (lines.contains(QStringLiteral("E:ID_MM_CANDIDATE=1")))
+        return ModemMarking::Candidate;
+    return ModemMarking::NotCandidate;
 }
 
 QStringList passedOverFix(ConfigProblem problem)
@@ -303,7 +308,7 @@ PortResult checkPort(const SystemView &view, int portNumber)
             result.status = CheckStatus::PortHeld;
         result.findings << found;
     }
-    result.ignoredByModemManager = udevIgnores(view.udevDataFolder, info.st_rdev);
+    result.modemMarking = udevModemMarking(view.udevDataFolder, info.st_rdev);
     return result;
 }
 
@@ -370,7 +375,7 @@ PortsResult checkPorts(const SystemView &view, int dravonPort)
         if (number == dravonPort && result.status == CheckStatus::Ready)
             result.status = port.status;
         if (port.serialDevice)
-            result.serialPorts << PortsResult::SerialPort{portName(view, number), port.ignoredByModemManager};
+            result.serialPorts << PortsResult::SerialPort{portName(view, number), port.modemMarking};
     }
     return result;
 }
@@ -379,22 +384,41 @@ QList<Finding> checkModemManager(const SystemView &view, const PortsResult &port
 {
     if (!modemManagerRunning(view.procFolder))
         return {ok(QStringLiteral("ModemManager is not running, so nothing probes new serial ports."))};
-    QStringList unmarked;
-    QStringList marked;
-    for (const PortsResult::SerialPort &port : ports.serialPorts)
-        (port.ignoredByModemManager ? marked : unmarked) << port.name;
-    if (!unmarked.isEmpty())
+    QStringList probed;
+    QStringList ignored;
+    QStringList noCandidates;
+    for (const PortsResult::SerialPort &port : ports.serialPorts) {
+        switch (port.modemMarking) {
+        case ModemMarking::Candidate:
+            probed << port.name;
+            break;
+        case ModemMarking::Ignored:
+            ignored << port.name;
+            break;
+        case ModemMarking::NotCandidate:
+            noCandidates << port.name;
+            break;
+        }
+    }
+    if (!probed.isEmpty())
         return {warning(
             QStringLiteral("ModemManager is running and may probe %1: when a port appears it opens it and sends modem "
                            "commands, which the scanner does not understand, and meanwhile the port is taken. The "
                            "port does not carry ID_MM_DEVICE_IGNORE=1.")
-                .arg(unmarked.join(QStringLiteral(", "))),
+                .arg(probed.join(QStringLiteral(", "))),
             udevRuleFix())};
-    if (!marked.isEmpty())
-        return {ok(QStringLiteral("ModemManager is running and leaves %1 alone (ID_MM_DEVICE_IGNORE=1).")
-                       .arg(marked.join(QStringLiteral(", "))))};
-    return {ok(QStringLiteral("ModemManager is running; once a port exists, this check tells whether it keeps off "
-                              "it."))};
+    QList<Finding> findings;
+    if (!ignored.isEmpty())
+        findings << ok(QStringLiteral("ModemManager is running and leaves %1 alone (ID_MM_DEVICE_IGNORE=1).")
+                           .arg(ignored.join(QStringLiteral(", "))));
+    if (!noCandidates.isEmpty())
+        findings << ok(QStringLiteral("ModemManager is running and leaves %1 alone: udev does not mark it as a modem "
+                                      "candidate (no ID_MM_CANDIDATE=1).")
+                           .arg(noCandidates.join(QStringLiteral(", "))));
+    if (findings.isEmpty())
+        findings << ok(QStringLiteral("ModemManager is running; once a port exists, this check tells whether it "
+                                      "keeps off it."));
+    return findings;
 }
 
 Finding verdict(const SystemView &view, CheckStatus status, int dravonPort)

@@ -31,13 +31,20 @@ struct DeviceMode
 // login to renew. subject names the port in the text.
 Finding checkAccess(const QString &subject, const DeviceMode &device, const SystemView &view);
 
+// How udev's database marks a port for ModemManager, which probes only the candidates.
+enum class ModemMarking {
+    NotCandidate, // no ID_MM_CANDIDATE=1: ModemManager does not look at it (Debian's rules leave rfcomm ports so)
+    Candidate,    // ID_MM_CANDIDATE=1 without ID_MM_DEVICE_IGNORE=1: ModemManager probes it
+    Ignored,      // ID_MM_DEVICE_IGNORE=1, as the suite's udev rule sets it
+};
+
 // What one existing port looks like: its kind, access, lock file and udev marking.
 struct PortResult
 {
     QList<Finding> findings;
     CheckStatus status = CheckStatus::Ready;
     bool serialDevice = false;
-    bool ignoredByModemManager = false; // its udev entry carries ID_MM_DEVICE_IGNORE=1
+    ModemMarking modemMarking = ModemMarking::NotCandidate;
 };
 PortResult checkPort(const SystemView &view, int portNumber);
 
@@ -49,7 +56,7 @@ struct PortsResult
     struct SerialPort
     {
         QString name; // as the report names it: "COM 1 (/dev/rfcomm0)"
-        bool ignoredByModemManager = false;
+        ModemMarking modemMarking = ModemMarking::NotCandidate;
     };
     QList<SerialPort> serialPorts; // the ports that are serial devices, for the ModemManager section
 };
