@@ -371,16 +371,20 @@ void TestSetupCheck::faultsUsersMeet_data()
     s.tweaks = {{&DownloadConfig::BaudRate, "12345"}};
     QTest::addRow("BaudRate the line cannot take")
         << s << CheckStatus::SettingsUnusable
-        << QStringList{QStringLiteral("PROBLEM: The BaudRate \"12345\" in {home}/kovwiz.cfg is no speed")};
+        << QStringList{QStringLiteral("PROBLEM: Dravon would use {home}/kovwiz.cfg: Com-1 at 12345 baud"),
+                       QStringLiteral("PROBLEM: The BaudRate \"12345\" in {home}/kovwiz.cfg is no speed")};
     s = ready;
     s.tweaks = {{&DownloadConfig::ComPort, "COM1"}};
     QTest::addRow("ComPort without a number")
         << s << CheckStatus::SettingsUnusable
-        << QStringList{QStringLiteral("PROBLEM: The ComPort \"COM1\" in {home}/kovwiz.cfg names no port number")};
+        << QStringList{QStringLiteral("PROBLEM: Dravon would use {home}/kovwiz.cfg: COM1 at 9600 baud"),
+                       QStringLiteral("PROBLEM: The ComPort \"COM1\" in {home}/kovwiz.cfg names no port number")};
     s = ready;
     s.tweaks = {{&DownloadConfig::FieldSeparatorChar, "300"}};
     QTest::addRow("separator code above 255")
-        << s << CheckStatus::SettingsUnusable << QStringList{QStringLiteral("PROBLEM: FieldSeparatorChar \"300\"")};
+        << s << CheckStatus::SettingsUnusable
+        << QStringList{QStringLiteral("PROBLEM: Dravon would use {home}/kovwiz.cfg"),
+                       QStringLiteral("PROBLEM: FieldSeparatorChar \"300\"")};
     s = ready;
     s.portsFolder = true;
     s.ports = {};

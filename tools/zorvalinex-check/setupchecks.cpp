@@ -197,6 +197,8 @@ SettingsResult checkSettings(const SystemView &view)
         result.findings << fallback;
     }
 
+    const qsizetype usedIndex = result.findings.size() - 1;
+
     const StartupPolicy policy(config);
     const auto unusable = [&](const QString &why, const QString &fix) {
         result.status = CheckStatus::SettingsUnusable;
@@ -217,6 +219,9 @@ SettingsResult checkSettings(const SystemView &view)
     if (!separators.ok())
         unusable(QStringLiteral("The settings stop Dravon: %1.").arg(separators.detail),
                  QStringLiteral("Choose those characters again in Kestrum and save."));
+    // Settings that stop Dravon are not OK, even where the line naming them comes first.
+    if (result.status == CheckStatus::SettingsUnusable)
+        result.findings[usedIndex].level = Finding::Level::Problem;
     return result;
 }
 
