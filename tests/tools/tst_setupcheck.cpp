@@ -44,6 +44,10 @@ struct Scene
     uint mode = 0660;         // of every port's device
     Member member = Member::Yes;
     Lock lock = Lock::None; // on COM 1
+    // The lock folder: writable by its owner only, by everyone, or by everyone with the sticky bit (as /run/lock).
+    enum class LockFolder { OwnerOnly, OpenToAll, Sticky };
+    LockFolder lockFolder = LockFolder::OwnerOnly;
+    bool ownLock = false; // the lock file belongs to the user who runs the check
     Modem modem = Modem::Off;
 };
 
@@ -103,6 +107,13 @@ bool FakeSystem::build(const Scene &scene)
     m_view.ports = scene.portsFolder ? PortNaming::portsFolder(path(QStringLiteral("ports")))
                                      : PortNaming::rfcomm(path(QStringLiteral("dev")));
     m_view.lockFolder = path(QStringLiteral("lock"));
+    // Whatever the umask: who may remove a file there is part of what rows check.
+    const mode_t lockMode = scene.lockFolder == Scene::LockFolder::Sticky      ? 01777
+                            : scene.lockFolder == Scene::LockFolder::OpenToAll ? 0777
+                                                                               : 0755;
+    for (const auto &[folder, mode] : {std::pair{"dev", mode_t(0755)}, {"ports", mode_t(0755)}, {"lock", lockMode}})
+        if (::chmod(QFile::encodeName(path(QLatin1String(folder))).constData(), mode) != 0)
+            return false;
     m_view.udevDataFolder = path(QStringLiteral("udev"));
     m_view.procFolder = path(QStringLiteral("proc"));
     m_view.configLocations = {path(QStringLiteral("start/kovwiz.cfg")), path(QStringLiteral("home/kovwiz.cfg")),
@@ -169,6 +180,12 @@ bool FakeSystem::build(const Scene &scene)
                                     : QByteArray::number(holder).rightJustified(10, ' ') + '\n';
         if (!TestFiles::write(lock, text))
             return false;
+        // Root hands the lock to the made-up user; anyone else becomes its owner, the test's own user.
+        if (scene.ownLock && ::getuid() == 0 &&
+            ::chown(QFile::encodeName(lock).constData(), m_view.user.uid, static_cast<gid_t>(-1)) != 0)
+            return false;
+        if (scene.ownLock && ::getuid() != 0)
+            m_view.user.uid = static_cast<uint>(::getuid());
         QDir(m_view.procFolder).mkpath(QString::number(::getpid()));
         TestFiles::write(path(QStringLiteral("proc/%1/comm").arg(::getpid())), "minicom\n");
     }
@@ -316,6 +333,24 @@ void TestSetupCheck::faultsUsersMeet_data()
         << QStringList{QStringLiteral("WARNING: stale lock file {root}/lock/LCK..pts_"),
                        QStringLiteral("WARNING: process %1, which took it, no longer runs").arg(NeverRunning),
                        QStringLiteral("WARNING: The next program that opens the port removes it")};
+    s = ready;
+    s.lock = S::Lock::Stale;
+    s.lockFolder = S::LockFolder::Sticky;
+    s.ownLock = true;
+    QTest::addRow("sudo asked to remove the user's own stale lock")
+        << s << CheckStatus::Ready
+        << QStringList{QStringLiteral("WARNING: stale lock file {root}/lock/LCK..pts_"),
+                       QStringLiteral("WARNING:   rm {root}/lock/LCK..pts_")};
+    s.ownLock = false;
+    QTest::addRow("another user's stale lock in the sticky lock folder offered without sudo")
+        << s << CheckStatus::Ready
+        << QStringList{QStringLiteral("WARNING: stale lock file {root}/lock/LCK..pts_"),
+                       QStringLiteral("WARNING:   sudo rm {root}/lock/LCK..pts_")};
+    s.lockFolder = S::LockFolder::OpenToAll;
+    QTest::addRow("sudo asked to remove a stale lock from a folder open to all")
+        << s << CheckStatus::Ready
+        << QStringList{QStringLiteral("WARNING: stale lock file {root}/lock/LCK..pts_"),
+                       QStringLiteral("WARNING:   rm {root}/lock/LCK..pts_")};
     s = ready;
     s.lock = S::Lock::NoProcess;
     QTest::addRow("lock file naming no process")

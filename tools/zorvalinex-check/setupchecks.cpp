@@ -122,14 +122,40 @@ QStringList udevRuleFix()
     };
 }
 
-Finding lockFinding(const QString &subject, const UucpLock::State &lock, const QString &procFolder)
+// Whether the user may remove the file, as unlink(2) decides: write and search access to its folder, and where the
+// folder's sticky bit is set (as on /run/lock), the file or the folder must be the user's own.
+bool userMayRemove(const QString &path, const SystemView &view)
 {
+    const SystemView::User &user = view.user;
+    if (user.uid == 0)
+        return true;
+    struct stat folder = {};
+    struct stat file = {};
+    if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) != 0 ||
+        ::lstat(QFile::encodeName(path).constData(), &file) != 0)
+        return false;
+    // The first class that matches decides, as for opening a device.
+    const uint shift = folder.st_uid == user.uid ? 6 : user.sessionGroups.contains(uint(folder.st_gid)) ? 3 : 0;
+    if (((folder.st_mode >> shift) & 03u) != 03u)
+        return false;
+    return !(folder.st_mode & S_ISVTX) || file.st_uid == user.uid || folder.st_uid == user.uid;
+}
+
+// The command that removes a file, with sudo only where the user may not.
+QString removeCommand(const QString &path, const SystemView &view)
+{
+    return (userMayRemove(path, view) ? QStringLiteral("  rm %1") : QStringLiteral("  sudo rm %1")).arg(path);
+}
+
+Finding lockFinding(const QString &subject, const UucpLock::State &lock, const SystemView &view)
+{
+    const QString &procFolder = view.procFolder;
     if (lock.holder == 0)
         return problem(
             QStringLiteral("%1: its lock file %2 names no process, so every program takes the port for taken.")
                 .arg(subject, lock.path),
             {QStringLiteral("When no program is using the port, remove the lock file:"),
-             QStringLiteral("  sudo rm %1").arg(lock.path)});
+             removeCommand(lock.path, view)});
     if (lock.running) {
         const QString name = processName(procFolder, lock.holder);
         const QString holder = name.isEmpty() ? QStringLiteral("process %1").arg(lock.holder)
@@ -143,7 +169,7 @@ Finding lockFinding(const QString &subject, const UucpLock::State &lock, const Q
                        .arg(subject, lock.path)
                        .arg(lock.holder),
                    {QStringLiteral("The next program that opens the port removes it (Dravon does). To remove it now:"),
-                    QStringLiteral("  sudo rm %1").arg(lock.path)});
+                    removeCommand(lock.path, view)});
 }
 
 QString verdictReason(CheckStatus status, const SystemView &view, int port)
@@ -290,7 +316,7 @@ PortResult checkPort(const SystemView &view, int portNumber)
         result.status = CheckStatus::PortMissing;
         QStringList fix{QStringLiteral("A program may have written to it while no scanner was bound. Remove it, then "
                                        "make the port again:"),
-                        QStringLiteral("  sudo rm %1").arg(device)};
+                        removeCommand(device, view)};
         result.findings << problem(
             QStringLiteral("%1 is no serial device but %2 (%3).")
                 .arg(subject, S_ISDIR(info.st_mode) ? QStringLiteral("a folder") : QStringLiteral("a plain file"),
@@ -308,7 +334,7 @@ PortResult checkPort(const SystemView &view, int portNumber)
     // The lock file is named after the real device, links resolved, as the programs name it.
     const UucpLock::State lock = UucpLock::inspect(view.lockFolder, QFileInfo(device).canonicalFilePath());
     if (lock.present) {
-        const Finding found = lockFinding(subject, lock, view.procFolder);
+        const Finding found = lockFinding(subject, lock, view);
         if (found.level == Finding::Level::Problem && result.status == CheckStatus::Ready)
             result.status = CheckStatus::PortHeld;
         result.findings << found;
