@@ -391,9 +391,12 @@ void TestSetupCheck::faultsUsersMeet_data()
                        QStringLiteral("WARNING:   {home}/kovwiz.cfg")};
     s = ready;
     s.configs = {S::Config::Incomplete, S::Config::Complete, S::Config::None};
-    QTest::addRow("incomplete kovwiz.cfg passed over for the next")
+    QTest::addRow("incomplete kovwiz.cfg passed over for the next, Kestrum's reset to defaults not told")
         << s << CheckStatus::Ready
         << QStringList{QStringLiteral("WARNING: Dravon passes over {start}/kovwiz.cfg (incomplete)"),
+                       QStringLiteral("WARNING: Kestrum then starts from its defaults, not from these settings, and "
+                                      "the defaults clear the scanner's memory after every download: set every "
+                                      "option again"),
                        QStringLiteral("OK: Dravon would use {home}/kovwiz.cfg")};
     s = ready;
     s.configs = {S::Config::Folder, S::Config::None, S::Config::Incomplete};

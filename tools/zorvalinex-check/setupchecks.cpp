@@ -197,9 +197,21 @@ SettingsResult checkSettings(const SystemView &view)
     SettingsResult result;
     const LoadedConfig loaded = loadConfig(view.configLocations);
     const RunContext context = RunContext::describe(loaded, view.configLocations, {});
-    for (qsizetype i = 0; i < loaded.passedOver.size(); ++i)
-        result.findings << warning(QStringLiteral("Dravon passes over %1.").arg(context.passedOver.at(i)),
-                                   passedOverFix(loaded.passedOver.at(i).problem));
+    bool kestrumWarned = false;
+    for (qsizetype i = 0; i < loaded.passedOver.size(); ++i) {
+        const ConfigProblem problem = loaded.passedOver.at(i).problem;
+        QStringList fix = passedOverFix(problem);
+        // Kestrum reads back only the copy in the folder it starts in, and every copy before this one was no use:
+        // it starts from its defaults, and saving them unchanged would clear the scanner after every download.
+        const bool damaged = problem == ConfigProblem::Incomplete || problem == ConfigProblem::Unreadable;
+        if (damaged && !kestrumWarned) {
+            fix << QStringLiteral("Kestrum then starts from its defaults, not from these settings, and the defaults "
+                                  "clear the scanner's memory after every download: set every option again before "
+                                  "you save.");
+            kestrumWarned = true;
+        }
+        result.findings << warning(QStringLiteral("Dravon passes over %1.").arg(context.passedOver.at(i)), fix);
+    }
 
     const DownloadConfig &config = loaded.config;
     const QString values =
