@@ -48,6 +48,9 @@ struct Scene
     enum class LockFolder { OwnerOnly, OpenToAll, Sticky };
     LockFolder lockFolder = LockFolder::OwnerOnly;
     bool ownLock = false; // the lock file belongs to the user who runs the check
+    // The check runs from the build tree, or from an installed copy whose documentation is there or missing.
+    enum class Docs { SourceTree, Installed, InstalledWithoutThem };
+    Docs docs = Docs::SourceTree;
     Modem modem = Modem::Off;
 };
 
@@ -118,6 +121,14 @@ bool FakeSystem::build(const Scene &scene)
     m_view.procFolder = path(QStringLiteral("proc"));
     m_view.configLocations = {path(QStringLiteral("start/kovwiz.cfg")), path(QStringLiteral("home/kovwiz.cfg")),
                               path(QStringLiteral("etc/kovwiz.cfg"))};
+
+    if (scene.docs != Scene::Docs::SourceTree)
+        m_view.docFolder = path(QStringLiteral("doc"));
+    if (scene.docs == Scene::Docs::Installed &&
+        !(QDir(m_root.path()).mkpath(QStringLiteral("doc/examples")) &&
+          TestFiles::write(path(QStringLiteral("doc/guide.md")), "# Guide\n") &&
+          TestFiles::write(path(QStringLiteral("doc/examples/77-zorvalinex-scanner.rules")), "# rule\n")))
+        return false;
 
     for (qsizetype i = 0; i < scene.configs.size(); ++i) {
         const QString file = m_view.configLocations.at(i);
@@ -269,6 +280,8 @@ private Q_SLOTS:
     void access_data();
     void access();
     void reportLayout();
+    void docFolderOfAnInstalledCopy_data();
+    void docFolderOfAnInstalledCopy();
 };
 
 void TestSetupCheck::faultsUsersMeet_data()
@@ -376,6 +389,26 @@ void TestSetupCheck::faultsUsersMeet_data()
         << s << CheckStatus::Ready
         << QStringList{QStringLiteral("OK: ModemManager is running and leaves COM 1 ({root}/dev/rfcomm0) alone: udev "
                                       "does not mark it as a modem candidate")};
+    s = ready;
+    s.ports = {};
+    s.docs = S::Docs::Installed;
+    QTest::addRow("installed copy points to the guide in a source tree")
+        << s << CheckStatus::PortMissing
+        << QStringList{QStringLiteral("PROBLEM: there is no {root}/dev/rfcomm* at all"),
+                       QStringLiteral("PROBLEM: the suite's guide ({root}/doc/guide.md, section 2)")};
+    s.docs = S::Docs::InstalledWithoutThem;
+    QTest::addRow("installed copy without its documentation points to files that are not there")
+        << s << CheckStatus::PortMissing
+        << QStringList{QStringLiteral("PROBLEM: there is no {root}/dev/rfcomm* at all"),
+                       QStringLiteral("PROBLEM: the suite's guide (docs/guide.md, section 2)")};
+    s = ready;
+    s.modem = S::Modem::Probing;
+    s.docs = S::Docs::Installed;
+    QTest::addRow("installed copy points to the udev rule in a source tree")
+        << s << CheckStatus::Ready
+        << QStringList{
+               QStringLiteral("WARNING: ModemManager is running and may probe COM 1 ({root}/dev/rfcomm0)"),
+               QStringLiteral("WARNING: the cradle's ids: see {root}/doc/examples/77-zorvalinex-scanner.rules.")};
     s = ready;
     s.plainFile = true;
     QTest::addRow("plain file left where the port should be")
@@ -560,6 +593,23 @@ void TestSetupCheck::reportLayout()
                                                           "\n"
                                                           "Result\n"
                                                           "PROBLEM  Not ready.\n"));
+}
+
+void TestSetupCheck::docFolderOfAnInstalledCopy_data()
+{
+    QTest::addColumn<QString>("executableFolder");
+    QTest::addColumn<QString>("docFolder");
+    QTest::addRow("package") << QStringLiteral("/usr/bin") << QStringLiteral("/usr/share/doc/zorvalinex-spp");
+    QTest::addRow("user's own prefix") << QStringLiteral("/home/op/.local/bin")
+                                       << QStringLiteral("/home/op/.local/share/doc/zorvalinex-spp");
+    QTest::addRow("no bin folder taken for a prefix") << QStringLiteral("/home/op/src/tools") << QString();
+}
+
+void TestSetupCheck::docFolderOfAnInstalledCopy()
+{
+    QFETCH(QString, executableFolder);
+    QFETCH(QString, docFolder);
+    QCOMPARE(SystemView::docFolderFor(executableFolder), docFolder);
 }
 
 QTEST_GUILESS_MAIN(TestSetupCheck)

@@ -100,8 +100,17 @@ QStringList passedOverFix(ConfigProblem problem)
     return {};
 }
 
+// The installed copy of a document, empty when there is none.
+QString installedDocument(const SystemView &view, const QString &name)
+{
+    if (view.docFolder.isEmpty())
+        return {};
+    const QString path = view.docFolder + QLatin1Char('/') + name;
+    return QFileInfo::exists(path) ? path : QString();
+}
+
 // The rule's lines without its comments, written into place by one command.
-QStringList udevRuleFix()
+QStringList udevRuleFix(const SystemView &view)
 {
     QStringList quoted;
     for (const QString &line : QString::fromUtf8(UdevRuleText).split(QLatin1Char('\n'))) {
@@ -109,14 +118,17 @@ QStringList udevRuleFix()
             quoted << QLatin1Char('\'') + line.trimmed() + QLatin1Char('\'');
     }
     const QString name = QLatin1String(UdevRuleName);
+    const QString installedRule = installedDocument(view, QStringLiteral("examples/") + name);
     return {
         QStringLiteral("Install the suite's udev rule (%1), which keeps ModemManager off the scanner's ports, then "
                        "bind the scanner again:")
             .arg(name),
         QStringLiteral("  printf '%s\\n' %1 | sudo tee /etc/udev/rules.d/%2").arg(quoted.join(QLatin1Char(' ')), name),
         QStringLiteral("  sudo udevadm control --reload"),
-        QStringLiteral("For a USB cradle the rule needs the cradle's ids: see %1 in the suite's docs/examples.")
-            .arg(name),
+        installedRule.isEmpty()
+            ? QStringLiteral("For a USB cradle the rule needs the cradle's ids: see %1 in the suite's docs/examples.")
+                  .arg(name)
+            : QStringLiteral("For a USB cradle the rule needs the cradle's ids: see %1.").arg(installedRule),
         QStringLiteral("Or, when no modem is used on this computer:"),
         QStringLiteral("  sudo systemctl disable --now ModemManager"),
     };
@@ -191,6 +203,12 @@ QString verdictReason(CheckStatus status, const SystemView &view, int port)
 }
 
 } // namespace
+
+QString documentPath(const SystemView &view, const QString &name)
+{
+    const QString installed = installedDocument(view, name);
+    return installed.isEmpty() ? QStringLiteral("docs/") + name : installed;
+}
 
 SettingsResult checkSettings(const SystemView &view)
 {
@@ -394,8 +412,9 @@ PortsResult checkPorts(const SystemView &view, int dravonPort)
                        .arg(view.ports.pattern());
             fix << QStringLiteral("Pair the scanner (bluetoothctl), then bind it as COM %1:").arg(bindAs)
                 << bindCommands(view, bindAs)
-                << QStringLiteral("A binding is lost at reboot; the suite's guide (docs/guide.md, section 2) "
-                                  "shows how to make it last.");
+                << QStringLiteral("A binding is lost at reboot; the suite's guide (%1, section 2) shows how to "
+                                  "make it last.")
+                       .arg(documentPath(view, QStringLiteral("guide.md")));
         }
         result.findings << problem(text, fix);
     } else if (dravonPort > 0 && !dravonPortExists) {
@@ -449,7 +468,7 @@ QList<Finding> checkModemManager(const SystemView &view, const PortsResult &port
                            "commands, which the scanner does not understand, and meanwhile the port is taken. The "
                            "port does not carry ID_MM_DEVICE_IGNORE=1.")
                 .arg(probed.join(QStringLiteral(", "))),
-            udevRuleFix())};
+            udevRuleFix(view))};
     QList<Finding> findings;
     if (!ignored.isEmpty())
         findings << ok(QStringLiteral("ModemManager is running and leaves %1 alone (ID_MM_DEVICE_IGNORE=1).")

@@ -77,6 +77,10 @@ QString processName(const QString &procFolder, qint64 pid);
 // Every section, in the order a user reads it: settings, ports, ModemManager, and the verdict.
 CheckReport run(const SystemView &view);
 
+// Where a reader finds one of the suite's documents (name as in docs/: "guide.md", "examples/..."): the installed
+// copy when the check runs from an installed package, otherwise its place in the source tree, "docs/<name>".
+QString documentPath(const SystemView &view, const QString &name);
+
 // The --help text on the exit status.
 QString exitStatusHelp();
 

@@ -5,6 +5,9 @@
 #include "configlocations.h"
 #include "uucplock.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
 #include <algorithm>
 #include <cerrno>
 #include <grp.h>
@@ -62,6 +65,14 @@ QString groupNameOf(uint gid)
 
 } // namespace
 
+QString SystemView::docFolderFor(const QString &executableFolder)
+{
+    const QDir bin(executableFolder);
+    if (executableFolder.isEmpty() || bin.dirName() != QLatin1String("bin"))
+        return {};
+    return QDir::cleanPath(bin.absolutePath() + QStringLiteral("/../share/doc/zorvalinex-spp"));
+}
+
 SystemView SystemView::thisMachine()
 {
     SystemView view;
@@ -70,6 +81,8 @@ SystemView SystemView::thisMachine()
     view.udevDataFolder = QStringLiteral("/run/udev/data");
     view.procFolder = QStringLiteral("/proc");
     view.configLocations = ::configLocations();
+    if (QCoreApplication::instance())
+        view.docFolder = docFolderFor(QCoreApplication::applicationDirPath());
 
     view.user.uid = static_cast<uint>(::getuid());
     QByteArray name;
