@@ -103,7 +103,7 @@ int main(int argc, char *argv[])
     config.FileHeaderMode = "0";
     config.FileTerminatorMode = "0";
     config.EndMessageEnabled = "0";
-    config.ExistingFileAction = "0";
+    config.ExistingFileAction = ExistingFileCode::Overwrite;
     OutputFileWriter writer(config);
 
     measure("OutputFileWriter", path, count, [&](int i) { return writer.appendRecordLine(lines[i % lines.size()]); });

@@ -10,6 +10,7 @@
 #include "chartpainter.h"
 #include "chartwindow.h"
 #include "printtarget.h"
+#include "settingcodes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -63,10 +64,12 @@ double peakMib()
 int timings()
 {
     QTemporaryDir folder;
+    // The command codes as the windows read them: the user's setting-codes.conf, and the site-wide ones.
+    const SettingCodes settings = SettingCodes::loadStandard();
     for (const Named &named : Charts) {
         // Encoding all codes and laying them out; then painting on a screen-sized image.
-        const double encode = medianMs(50, [&] { ChartPainter chartPainter(named.chart); });
-        const ChartPainter chartPainter(named.chart);
+        const double encode = medianMs(50, [&] { ChartPainter chartPainter(named.chart, settings); });
+        const ChartPainter chartPainter(named.chart, settings);
         QImage screen(chartPainter.size(), QImage::Format_RGB32);
         const double paint = medianMs(50, [&] {
             QPainter painter(&screen);

@@ -1,15 +1,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # cpack -G DEB: one Debian package with everything cmake --install puts down, for /usr.
 # Building it needs dpkg-dev (dpkg-shlibdeps works out the library dependencies) and file.
-set(CPACK_PACKAGE_NAME zorvalinex-spp)
+set(CPACK_PACKAGE_NAME ${SUITE_PACKAGE_NAME})
 set(CPACK_PACKAGE_VENDOR "Zorvalinex")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Programs for Bluetooth SPP barcode scanners")
 # Lines under 80 columns for apt; no semicolons, which CMake would read as list separators.
 set(CPACK_PACKAGE_DESCRIPTION "Dravon downloads the scans stored on a scanner into an output file laid
 out as the configuration file kovwiz.cfg describes. Kestrum is the wizard
 that writes kovwiz.cfg. TK4-MX drives a scanner by hand: commands, live
-scans, memory download. scanner-sim plays a scanner on a pseudo-terminal,
-for trying the programs without hardware.")
+scans, memory download. zorvalinex-check tells in plain words what on
+the machine stands between Dravon and a download. scanner-sim plays a
+scanner on a pseudo-terminal, for trying the programs without hardware.")
 set(CPACK_PACKAGE_CONTACT "Zorvalinex suite maintainers <maintainers@zorvalinex.invalid>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -1,6 +1,4 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-include(GNUInstallDirs)
-
 # suite_install_desktop_program(<target> <desktop entry> <icon.svg>)
 # Installs a program with its desktop entry and its icon. The icon goes into the hicolor theme as
 # zorvalinex-<name of the svg>, so that it cannot clash with another package's "scanner" or "dravon".

@@ -2,6 +2,8 @@
 
 #include "chartcodes.h"
 
+#include "settingcodes.h"
+
 namespace {
 
 enum Charts : unsigned { OnWizardCommands = 1, OnQuantity = 2, OnManagerCommands = 4 };
@@ -9,35 +11,35 @@ enum Charts : unsigned { OnWizardCommands = 1, OnQuantity = 2, OnManagerCommands
 struct Row
 {
     const char *caption;
-    const char *payload;
+    const char *key;     // a command code: its payload and symbology come from setting-codes.conf
+    const char *payload; // a quantity code: built in
     unsigned charts;
 };
 
 // Every code of every chart. A code shown on two charts is one row, so the two can never disagree.
 //
-// The command rows are PLACEHOLDERS: the scanner's own setting codes are printed in its manual and are not
-// known here. Replace each "PLACEHOLDER-..." payload with the manual's code for that setting (README,
-// "Setting barcodes"); the captions and the layout stay as they are.
+// The command codes are the scanner's own, printed in its manual and not known here: the user writes them in
+// setting-codes.conf, and a chart shows a code that is not set as a marked empty cell.
 constexpr Row codeTable[] = {
-    {"Factory Default", "PLACEHOLDER-FACTORY-DEFAULT", OnManagerCommands},
-    {"Default", "PLACEHOLDER-DEFAULT", OnWizardCommands},
-    {"Bluetooth SPP", "PLACEHOLDER-BLUETOOTH-SPP", OnWizardCommands | OnManagerCommands},
-    {"Pairing", "PLACEHOLDER-PAIRING", OnWizardCommands | OnManagerCommands},
-    {"Real Time", "PLACEHOLDER-REAL-TIME", OnWizardCommands},
-    {"Inventory", "PLACEHOLDER-INVENTORY", OnWizardCommands},
+    {"Factory Default", "factory-default", nullptr, OnManagerCommands},
+    {"Default", "default", nullptr, OnWizardCommands},
+    {"Bluetooth SPP", "bluetooth-spp", nullptr, OnWizardCommands | OnManagerCommands},
+    {"Pairing", "pairing", nullptr, OnWizardCommands | OnManagerCommands},
+    {"Real Time", "real-time", nullptr, OnWizardCommands},
+    {"Inventory", "inventory", nullptr, OnWizardCommands},
 
     // Quantity records: the scanner sends what it reads, and the download program groups "~n|" into a quantity.
-    {"1", "~1|", OnQuantity},
-    {"2", "~2|", OnQuantity},
-    {"3", "~3|", OnQuantity},
-    {"4", "~4|", OnQuantity},
-    {"5", "~5|", OnQuantity},
-    {"6", "~6|", OnQuantity},
-    {"7", "~7|", OnQuantity},
-    {"8", "~8|", OnQuantity},
-    {"9", "~9|", OnQuantity},
-    {"0", "~0|", OnQuantity},
-    {".", "~.|", OnQuantity},
+    {"1", nullptr, "~1|", OnQuantity},
+    {"2", nullptr, "~2|", OnQuantity},
+    {"3", nullptr, "~3|", OnQuantity},
+    {"4", nullptr, "~4|", OnQuantity},
+    {"5", nullptr, "~5|", OnQuantity},
+    {"6", nullptr, "~6|", OnQuantity},
+    {"7", nullptr, "~7|", OnQuantity},
+    {"8", nullptr, "~8|", OnQuantity},
+    {"9", nullptr, "~9|", OnQuantity},
+    {"0", nullptr, "~0|", OnQuantity},
+    {".", nullptr, "~.|", OnQuantity},
 };
 
 unsigned chartBit(Chart chart)
@@ -55,12 +57,23 @@ unsigned chartBit(Chart chart)
 
 } // namespace
 
-QList<ChartCode> chartCodes(Chart chart)
+QList<ChartCode> chartCodes(Chart chart, const SettingCodes &settings)
 {
     QList<ChartCode> codes;
     for (const Row &row : codeTable) {
-        if (row.charts & chartBit(chart))
-            codes.append({QString::fromLatin1(row.caption), QByteArray(row.payload)});
+        if (!(row.charts & chartBit(chart)))
+            continue;
+        ChartCode code{QString::fromLatin1(row.caption), {}, {}, Symbology::QrCode};
+        if (row.key) {
+            code.key = QString::fromLatin1(row.key);
+            if (const std::optional<SettingCode> set = settings.code(code.key)) {
+                code.payload = set->payload;
+                code.symbology = set->symbology;
+            }
+        } else {
+            code.payload = QByteArray(row.payload);
+        }
+        codes.append(code);
     }
     return codes;
 }
@@ -68,5 +81,24 @@ QList<ChartCode> chartCodes(Chart chart)
 int chartColumns(Chart chart)
 {
     // Quantity: the digits 1 to 6 over 7, 8, 9, 0 and the point, close to a keypad.
-    return chart == Chart::Quantity ? 6 : int(chartCodes(chart).size());
+    return chart == Chart::Quantity ? 6 : int(chartCodes(chart, SettingCodes()).size());
+}
+
+QStringList settingCodeKeys()
+{
+    QStringList keys;
+    for (const Row &row : codeTable) {
+        if (row.key)
+            keys << QString::fromLatin1(row.key);
+    }
+    return keys;
+}
+
+QString settingCodeCaption(const QString &key)
+{
+    for (const Row &row : codeTable) {
+        if (row.key && key == QLatin1String(row.key))
+            return QString::fromLatin1(row.caption);
+    }
+    return {};
 }

@@ -5,6 +5,7 @@
 #include "chartpicture.h"
 #include "commonmessages.h"
 #include "printtarget.h"
+#include "settingcodes.h"
 #include "windowplacement.h"
 
 #include <QCoreApplication>
@@ -57,8 +58,8 @@ void letEventsRun()
 ChartWindow::ChartWindow(Chart chart, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      m_painter(chart), m_picture(new ChartPicture(m_painter, this)), m_advice(new QLabel(this)),
-      m_print(new QPushButton(CommonMessages::PrintButton, this)),
+      m_painter(chart, SettingCodes::loadStandard()), m_picture(new ChartPicture(m_painter, this)),
+      m_advice(new QLabel(this)), m_print(new QPushButton(CommonMessages::PrintButton, this)),
       m_quit(new QPushButton(CommonMessages::QuitButton, this))
 {
     const ChartLook look = lookOf(chart);

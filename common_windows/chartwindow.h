@@ -18,6 +18,7 @@ class ChartWindow : public QDialog
     Q_OBJECT
 
 public:
+    // The command codes are read from setting-codes.conf as the window opens, so an edit shows at the next opening.
     explicit ChartWindow(Chart chart, QWidget *parent = nullptr);
     ~ChartWindow() override;
 

@@ -2,6 +2,8 @@
 
 #include "commandline.h"
 
+#include "suiteversion.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 

@@ -54,22 +54,22 @@ namespace {
 DownloadConfig commonDefaults()
 {
     DownloadConfig c;
-    c.FileHeaderMode = "0";
+    c.FileHeaderMode = TextModeCode::NoText;
     c.FileHeaderText = "";
     c.RecordHeaderChar = "NONE";
     c.FieldSeparatorChar = "124";
     c.RecordTerminatorChar = "124";
     c.DateSeparatorChar = "124";
     c.RecordTerminator2Char = "124";
-    c.FileTerminatorMode = "0";
+    c.FileTerminatorMode = TextModeCode::NoText;
     c.FileTerminatorText = "";
-    c.EndMessageEnabled = "1";
+    c.EndMessageEnabled = FlagCode::On;
     c.EndMessageText = "<EOT>";
     c.ComPort = "Com-1";
     c.BaudRate = "9600";
-    c.ClearMemoryOnExit = "1";
-    c.BarcodeFixedLength = "0";
-    c.QuantityFixedLength = "0";
+    c.ClearMemoryOnExit = FlagCode::On;
+    c.BarcodeFixedLength = FlagCode::Off;
+    c.QuantityFixedLength = FlagCode::Off;
     c.BarcodeLength = "VARIABLE";
     c.BarcodeFiller = "NONE";
     c.QuantityLength = "VARIABLE";
@@ -85,9 +85,9 @@ DownloadConfig DownloadConfig::wizardDefaults()
 {
     DownloadConfig c = commonDefaults();
     c.OutputFile = "OUTPUT.TXT";
-    c.ExistingFileAction = "0";
-    c.SplashScreen = "0";
-    c.UseQuantity = "0";
+    c.ExistingFileAction = ExistingFileCode::Overwrite;
+    c.SplashScreen = FlagCode::Off;
+    c.UseQuantity = FlagCode::Off;
     return c;
 }
 
@@ -95,9 +95,9 @@ DownloadConfig DownloadConfig::downloadFallback()
 {
     DownloadConfig c = commonDefaults();
     c.OutputFile = "OUTPUT.POL";
-    c.ExistingFileAction = "1";
-    c.SplashScreen = "1";
+    c.ExistingFileAction = ExistingFileCode::Ask;
+    c.SplashScreen = FlagCode::On;
     // With no file to say otherwise, a plain download still saves every record, one per line.
-    c.UseQuantity = "0";
+    c.UseQuantity = FlagCode::Off;
     return c;
 }

@@ -6,6 +6,27 @@
 
 #include <array>
 
+// The codes kovwiz.cfg holds in its choice and flag fields. They are compared exactly as read: "01", " 1" or an empty
+// field is none of them, and each user says what such a value does.
+namespace ExistingFileCode {
+inline constexpr char Overwrite[] = "0";
+inline constexpr char Ask[] = "1"; // ask "File exists! Overwrite ?" first
+inline constexpr char Append[] = "2";
+} // namespace ExistingFileCode
+
+// FileHeaderMode and FileTerminatorMode: what FileHeaderText or FileTerminatorText holds.
+namespace TextModeCode {
+inline constexpr char NoText[] = "0";
+inline constexpr char Character[] = "1"; // a character code "0".."255"
+inline constexpr char Text[] = "2";
+} // namespace TextModeCode
+
+// ClearMemoryOnExit, SplashScreen, UseQuantity, BarcodeFixedLength, QuantityFixedLength and EndMessageEnabled.
+namespace FlagCode {
+inline constexpr char Off[] = "0";
+inline constexpr char On[] = "1";
+} // namespace FlagCode
+
 // The download settings shared by the wizard and the download program. Every field is kept as the
 // bytes found in kovwiz.cfg: nothing is validated or converted on reading, each user converts a value
 // where it needs it.

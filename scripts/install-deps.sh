@@ -6,7 +6,11 @@
 set -euo pipefail
 
 # dbus-daemon: the test of Dravon's desktop notification runs a message bus of its own, never the user's.
-packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libzxing-dev clang-format-14 git dbus-daemon)
+# desktop-file-utils: desktop-file-validate checks the programs' menu entries (a test that cannot be skipped).
+# clang-14 with libclang-rt-14-dev (libFuzzer and the sanitizers' runtimes): the fuzz build that the tests compile.
+# python3-dbusmock: the Bluetooth tests play bluetoothd with it on such a bus.
+packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libzxing-dev clang-format-14 git dbus-daemon desktop-file-utils
+          clang-14 libclang-rt-14-dev python3-dbusmock)
 for arg in "$@"; do
     case "$arg" in
         --bench) packages+=(xvfb xauth time) ;;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the formatting, builds the suite and runs every test twice: a normal build in build/ and an
-# AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/.
+# AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/. Last it compiles the fuzzers with clang in
+# build-fuzz/, so that a fuzz build that no longer compiles fails here; running them is left to docs/robustness.md.
 # ctest sets the tests' environment (offscreen Qt platform, private HOME and XDG folders). Four tests run at once on
 # two cores: the whole-run tests spend their time in the scanner protocol's fixed pauses, not on the CPU.
 # Exits non-zero on the first failure.
@@ -40,4 +41,12 @@ cmake --build build-asan -j "$jobs"
 banner "Running the tests in build-asan/ under ASan/UBSan"
 ctest --test-dir build-asan --output-on-failure -j4
 
-banner "All tests passed in build/ and build-asan/"
+banner "Configuring build-fuzz/ (clang, libFuzzer; compiled, not run)"
+# Only the fuzzers and the libraries they test are built; without the tests, nor the programs and windows.
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DSUITE_FUZZ=ON -DBUILD_TESTING=OFF \
+    -DSUITE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+banner "Building the fuzzers in build-fuzz/"
+cmake --build build-fuzz -j "$jobs" --target fuzzers
+
+banner "All tests passed in build/ and build-asan/, and the fuzzers compile"

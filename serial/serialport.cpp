@@ -2,11 +2,14 @@
 
 #include "serialport.h"
 
+#include "bluetoothlink.h"
+#include "portmap.h"
 #include "portnaming.h"
 #include "uucplock.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -152,15 +156,35 @@ void SerialPort::setInBufferSize(int size)
 
 QString SerialPort::deviceNameFor(int portNumber)
 {
-    return PortNaming::fromEnvironment().deviceFor(portNumber);
+    return resolvePort(portNumber).value;
 }
 
 QList<int> SerialPort::presentPortNumbers()
 {
-    return PortNaming::fromEnvironment().presentPortNumbers();
+    const PortMap map = PortMap::load();
+    // An entry in ports.conf hides the folder's device of the same number.
+    QList<int> numbers = PortNaming::fromEnvironment().presentPortNumbers();
+    numbers.removeIf([&map](int number) { return map.target(number).has_value(); });
+    for (const PortMapEntry &entry : map.entries())
+        if (!entry.target.isBluetooth() && QFileInfo::exists(entry.target.value))
+            numbers.append(entry.number);
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
 }
 
-bool SerialPort::openPort()
+bool SerialPort::openPort(const StopFlag *stop)
+{
+    if (isOpen())
+        return true;
+    if (!claimPort(stop))
+        return false;
+    if (connectLink(stop))
+        return true;
+    closePort();
+    return false;
+}
+
+bool SerialPort::claimPort(const StopFlag *stop)
 {
     if (isOpen())
         return true;
@@ -169,9 +193,9 @@ bool SerialPort::openPort()
     m_errorText.clear();
     m_head = m_tail = 0;
     m_outgoing.clear();
+    m_lockHolder = 0;
 
-    const auto line = parseSettings(m_settings);
-    if (!line) {
+    if (!parseSettings(m_settings)) {
         m_openError = OpenError::BadSettings;
         m_errorText = QStringLiteral("unusable port settings \"%1\"").arg(m_settings);
         return false;
@@ -181,9 +205,60 @@ bool SerialPort::openPort()
         m_errorText = QStringLiteral("no port number");
         return false;
     }
-    const QString device = deviceNameFor(m_portNumber);
-    m_device = device;
-    m_lockHolder = 0;
+    const PortTarget target = resolvePort(m_portNumber);
+    m_device = target.value;
+    if (!target.isBluetooth()) {
+        if (m_bluetooth)
+            m_bluetooth->release();
+        m_bluetoothPort = false;
+        m_bluetoothFacts = {};
+        return openTty(target.value);
+    }
+
+    m_bluetoothPort = true;
+    if (!m_bluetooth) {
+        m_bluetooth = std::make_unique<BluetoothLink>();
+        connect(m_bluetooth.get(), &BluetoothLink::linkEndedByBluez, this, [this] {
+            if (isOpen())
+                failLink(QStringLiteral("bluetoothd ended the link"));
+        });
+    }
+    const bool claimed = m_bluetooth->claim(m_portNumber, target.value, stop);
+    m_bluetoothFacts = m_bluetooth->facts();
+    if (!claimed) {
+        m_openError = m_bluetooth->error();
+        m_lockHolder = m_bluetooth->lockHolder();
+        m_errorText = target.value + QStringLiteral(": ") + m_bluetooth->errorText();
+    }
+    return claimed;
+}
+
+bool SerialPort::connectLink(const StopFlag *stop)
+{
+    if (isOpen())
+        return true;
+    if (!m_bluetoothPort || !m_bluetooth)
+        return false;
+    m_linkLost = false;
+    m_head = m_tail = 0;
+    m_outgoing.clear();
+    const int fd = m_bluetooth->connectLink(stop);
+    m_bluetoothFacts = m_bluetooth->facts();
+    if (fd < 0) {
+        m_openError = m_bluetooth->error();
+        m_errorText = m_device + QStringLiteral(": ") + m_bluetooth->errorText();
+        return false;
+    }
+    m_openError = OpenError::None;
+    const int flags = ::fcntl(fd, F_GETFL);
+    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    watch(fd);
+    return true;
+}
+
+bool SerialPort::openTty(const QString &device)
+{
+    const auto line = parseSettings(m_settings);
     const auto fail = [this, &device](OpenError error, const QString &why) {
         m_openError = error;
         m_errorText = device + QStringLiteral(": ") + why;
@@ -228,18 +303,23 @@ bool SerialPort::openPort()
     }
     // Exclusive mode: a later open by anyone but root fails with EBUSY while we hold the line.
     ::ioctl(fd, TIOCEXCL);
-    m_fd = fd;
     // Whatever the device held from before this session is not an answer to us.
-    ::tcflush(m_fd, TCIOFLUSH);
+    ::tcflush(fd, TCIOFLUSH);
+    watch(fd);
+    return true;
+}
+
+void SerialPort::watch(int fd)
+{
+    m_fd = fd;
     m_readNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
     connect(m_readNotifier, &QSocketNotifier::activated, this, &SerialPort::onReadable);
     m_writeNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Write, this);
     m_writeNotifier->setEnabled(false);
     connect(m_writeNotifier, &QSocketNotifier::activated, this, &SerialPort::onWritable);
-    return true;
 }
 
-void SerialPort::releaseDevice()
+void SerialPort::releaseDevice(bool keepClaim)
 {
     // The notifiers may be the very senders being served right now: let them go from the event loop.
     for (QSocketNotifier *notifier : {m_readNotifier, m_writeNotifier}) {
@@ -251,11 +331,14 @@ void SerialPort::releaseDevice()
     m_readNotifier = nullptr;
     m_writeNotifier = nullptr;
     if (m_fd >= 0) {
-        ::ioctl(m_fd, TIOCNXCL); // fails harmlessly on a line that has gone
-        ::close(m_fd);           // also drops the flock
+        if (!m_bluetoothPort)
+            ::ioctl(m_fd, TIOCNXCL); // fails harmlessly on a line that has gone
+        ::close(m_fd);               // also drops the flock; on a Bluetooth socket it ends the link
         m_fd = -1;
     }
     m_lock->release();
+    if (m_bluetooth && !keepClaim)
+        m_bluetooth->release();
     m_outgoing.clear();
 }
 
@@ -272,7 +355,7 @@ void SerialPort::failLink(const QString &why)
     m_linkLost = true;
     m_errorText = why;
     // Bytes already received stay readable; only the device goes.
-    releaseDevice();
+    releaseDevice(m_bluetoothPort && m_keepClaimOnLinkLoss);
     Q_EMIT linkFailed();
 }
 
@@ -351,7 +434,10 @@ bool SerialPort::sendBytes(const QByteArray &bytes)
 void SerialPort::onWritable()
 {
     while (m_fd >= 0 && !m_outgoing.isEmpty()) {
-        const ssize_t n = ::write(m_fd, m_outgoing.constData(), static_cast<std::size_t>(m_outgoing.size()));
+        const auto size = static_cast<std::size_t>(m_outgoing.size());
+        // A socket whose other end has gone must not kill the program with SIGPIPE: that is a lost link.
+        const ssize_t n = m_bluetoothPort ? ::send(m_fd, m_outgoing.constData(), size, MSG_NOSIGNAL)
+                                          : ::write(m_fd, m_outgoing.constData(), size);
         if (n > 0) {
             m_outgoing.remove(0, n);
             continue;

@@ -10,16 +10,49 @@
 #include <memory>
 #include <vector>
 
+class BluetoothLink;
 class QSocketNotifier;
+class StopFlag;
 class UucpLock;
 
-// One serial link to the scanner: a raw 8-bit line on a tty (a bound Bluetooth SPP link or a USB cradle),
-// read into a receive buffer of our own. Reads never block; waiting is done by the callers (see waits.h).
+// What the operator is told about a Bluetooth port that could not be opened.
+struct BluetoothFacts
+{
+    int portNumber = 0;
+    QString address;    // the scanner's, as in ports.conf
+    QString name;       // its Alias, once bluetoothd named it
+    QString adapter;    // the adapter's Alias
+    QString bluezError; // the D-Bus error behind a failure, and its text
+    QString bluezMessage;
+};
+
+// One serial link to the scanner, read into a receive buffer of our own: a raw 8-bit line on a tty (a bound Bluetooth
+// SPP link or a USB cradle), or the socket bluetoothd hands over for a paired scanner that ports.conf names by its
+// address. Above this class both read and write alike. Reads never block; waiting is done by the callers (see
+// waits.h).
 class SerialPort : public QObject
 {
     Q_OBJECT
 public:
-    enum class OpenError { None, BadSettings, BadPortNumber, NoDevice, Busy, NoPermission, DeviceError };
+    enum class OpenError {
+        None,
+        BadSettings,
+        BadPortNumber,
+        NoDevice,
+        Busy,
+        NoPermission,
+        DeviceError,
+        // A Bluetooth port (see BluetoothLink). All but OutOfReach are final: trying again does not help.
+        BluetoothNotRunning,
+        NoAdapter,
+        AdapterOff,
+        NotPaired,
+        NoSppService,
+        OutOfReach,
+        ProfileTaken,
+        BluetoothFailed,
+        Stopped,
+    };
 
     explicit SerialPort(QObject *parent = nullptr);
     ~SerialPort() override;
@@ -40,21 +73,33 @@ public:
     // Opens the device and claims it the ways Linux programs on serial lines look for: the UUCP lock file (see
     // uucplock.h), a flock on the device, and exclusive mode (TIOCEXCL), so that a program without root that comes
     // later is refused too. A port that another program holds by any of these is refused (Busy).
-    bool openPort();
-    // Gives all of the claims back.
+    // A Bluetooth port is claimPort() and connectLink() in one; the wait runs window events and ends early on stop.
+    bool openPort(const StopFlag *stop = nullptr);
+    // Bluetooth: takes the COM number, checks adapter and device, registers the profile, and connects nothing yet.
+    // A tty is opened whole.
+    bool claimPort(const StopFlag *stop = nullptr);
+    // Bluetooth: asks bluetoothd for the link to the claimed scanner; may be tried again after OutOfReach.
+    bool connectLink(const StopFlag *stop = nullptr);
+    // Gives all of the claims back; ends a Bluetooth wait in progress.
     void closePort();
     bool isOpen() const { return m_fd >= 0; }
+    bool isBluetooth() const { return m_bluetoothPort; }
+    // Bluetooth: a lost link keeps the claim, so that only the connection has to be tried again.
+    void setKeepClaimOnLinkLoss(bool keep) { m_keepClaimOnLinkLoss = keep; }
+    // True for the failures that waiting for the scanner can mend.
+    static bool isPassing(OpenError error) { return error == OpenError::OutOfReach; }
+    const BluetoothFacts &bluetoothFacts() const { return m_bluetoothFacts; }
     OpenError openError() const { return m_openError; }
     // Set when the device went away or failed while open; the port is closed by then.
     bool linkLost() const { return m_linkLost; }
     QString errorText() const { return m_errorText; }
     // The device the last openPort tried, as deviceNameFor named it.
     QString device() const { return m_device; }
-    // With openError Busy: the process that holds the device's lock file; 0 when unknown.
+    // With openError Busy: the process that holds the device's (or the COM number's) lock file; 0 when unknown.
     qint64 lockHolder() const { return m_lockHolder; }
-    // The device a COM number stands for: $SPP_PORTS_DIR/COMn when set, else the bound rfcomm link.
+    // The device a COM number stands for (see resolvePort): its path, or the scanner's Bluetooth address.
     static QString deviceNameFor(int portNumber);
-    // COM numbers 1 to 255 whose device exists right now, ascending.
+    // COM numbers 1 to 255 whose device file exists right now, ascending; Bluetooth entries are not among them.
     static QList<int> presentPortNumbers();
 
     int waitingCount();
@@ -83,7 +128,9 @@ private:
     void onReadable();
     void onWritable();
     void failLink(const QString &why);
-    void releaseDevice();
+    void releaseDevice(bool keepClaim = false);
+    bool openTty(const QString &device);
+    void watch(int fd);
 
     QString m_settings = QStringLiteral("9600,n,8,1");
     int m_portNumber = 1;
@@ -96,6 +143,10 @@ private:
     QString m_device;
     qint64 m_lockHolder = 0;
     std::unique_ptr<UucpLock> m_lock;
+    std::unique_ptr<BluetoothLink> m_bluetooth;
+    bool m_bluetoothPort = false;
+    bool m_keepClaimOnLinkLoss = false;
+    BluetoothFacts m_bluetoothFacts;
 
     std::vector<char> m_buffer;
     std::size_t m_head = 0;

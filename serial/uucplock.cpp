@@ -15,7 +15,10 @@ namespace {
 
 QString &lockFolder()
 {
-    static QString folder = QStringLiteral("/var/lock");
+    // SPP_LOCK_DIR is a test hook, read only when set: a test that runs a program as a child process keeps the lock
+    // files in a folder of its own, as useFolderForTests does within the test.
+    static QString folder = qEnvironmentVariableIsEmpty("SPP_LOCK_DIR") ? QStringLiteral("/var/lock")
+                                                                        : qEnvironmentVariable("SPP_LOCK_DIR");
     return folder;
 }
 

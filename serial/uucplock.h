@@ -18,7 +18,7 @@ public:
     UucpLock(const UucpLock &) = delete;
     UucpLock &operator=(const UucpLock &) = delete;
 
-    // /var/lock unless a test pointed it elsewhere.
+    // /var/lock unless a test pointed it elsewhere (useFolderForTests, or SPP_LOCK_DIR for a program it runs).
     static QString folder();
     // Tests only: lock files go to this folder from now on, so that no test depends on or litters the real one.
     static void useFolderForTests(const QString &folder);

@@ -2,7 +2,8 @@
 
 #include "cycleresult.h"
 
-#include "configfile.h"
+#include "configsource.h"
+#include "dravonnotices.h"
 
 #include <QFileInfo>
 
@@ -20,83 +21,64 @@ ExitStatus exitStatusFor(CycleEnd end)
         return ExitStatus::LinkLost;
     case CycleEnd::Stopped:
         return ExitStatus::Stopped;
+    case CycleEnd::SystemStopped:
+        return ExitStatus::SystemStopped;
     }
     return ExitStatus::RecordsKept;
 }
 
-namespace {
-
-QString problemText(const LoadedConfig::PassedOver &file)
+ExitStatus exitStatusFor(const StartProblem &problem)
 {
-    switch (file.problem) {
-    case ConfigProblem::Incomplete:
-        return QStringLiteral("incomplete");
-    case ConfigProblem::NotAFile:
-        return QStringLiteral("not a regular file");
-    case ConfigProblem::Unreadable:
-        return QStringLiteral("unreadable: ") + file.detail;
-    case ConfigProblem::None:
-    case ConfigProblem::Missing:
+    switch (problem.code) {
+    case StartProblem::Code::Declined:
+        return ExitStatus::Declined;
+    case StartProblem::Code::SystemStopped:
+        return ExitStatus::SystemStopped;
+    case StartProblem::Code::BadSettings:
+    case StartProblem::Code::BadPortNumber:
+    case StartProblem::Code::CannotOpen:
+    case StartProblem::Code::BadSeparator:
         break;
     }
-    return QStringLiteral("not used");
+    return ExitStatus::CannotConnect;
 }
-
-// Settings and passed-over files: a damaged file that said "do not clear" must not go unnoticed behind the fallback.
-QString settingsText(const RunContext &context)
-{
-    QString text = QStringLiteral("settings: ") + context.configuration;
-    if (!context.passedOver.isEmpty())
-        text += QStringLiteral("; passed over: ") + context.passedOver.join(QStringLiteral(", "));
-    return text;
-}
-
-} // namespace
 
 RunContext RunContext::describe(const LoadedConfig &loaded, const QStringList &locations, const QString &outputPath)
 {
+    const ConfigSource source = ConfigSource::describe(loaded, locations);
     RunContext context;
-    context.configuration = loaded.location >= 0 && loaded.location < locations.size()
-                                ? QFileInfo(locations.at(loaded.location)).absoluteFilePath()
-                                : QStringLiteral("built-in fallback values");
-    for (const LoadedConfig::PassedOver &file : loaded.passedOver)
-        context.passedOver << QStringLiteral("%1 (%2)").arg(QFileInfo(file.path).absoluteFilePath(), problemText(file));
+    context.configuration = source.configuration;
+    context.passedOver = source.passedOver;
     context.outputPath = outputPath.isEmpty() ? QString() : QFileInfo(outputPath).absoluteFilePath();
     return context;
 }
 
 QString summaryLine(const CycleResult &result, const RunContext &context)
 {
-    // Quantity records join their code's line, so records and lines are counted apart.
-    const QString written = QStringLiteral("%1 of %2 records received, %3 lines written to %4")
-                                .arg(result.recordsReceived)
-                                .arg(result.recordTotal)
-                                .arg(result.linesWritten)
-                                .arg(context.outputPath);
-    const QString memory =
-        result.memoryCleared ? QStringLiteral("scanner memory cleared") : QStringLiteral("scanner memory kept");
-    const QString settings = settingsText(context);
+    using namespace DravonNotices;
+    const QString written = summaryWritten(result, context.outputPath);
+    const QString memory = summaryMemory(result.memoryCleared);
+    const QString settings = summarySettings(context);
     switch (result.end) {
     case CycleEnd::Done:
-        return QStringLiteral("Dravon: done: %1 (transfer %2 s); %3; %4")
-            .arg(written, QString::number(result.transferSeconds, 'f', 3), memory, settings);
+        return summaryDone(written, result.transferSeconds, memory, settings);
     case CycleEnd::NoData:
-        return QStringLiteral("Dravon: no data on the scanner; nothing written; %1").arg(settings);
+        return summaryNoData(settings);
     case CycleEnd::FileBusy:
-        return QStringLiteral("Dravon: output file %1 is busy; %2; %3").arg(context.outputPath, memory, settings);
+        return summaryFileBusy(context.outputPath, memory, settings);
     case CycleEnd::RecordsKept:
-        return QStringLiteral("Dravon: incomplete: %1; %2 (%3); %4")
-            .arg(written, memory, result.keptReasons.join(QStringLiteral("; ")), settings);
+        return summaryRecordsKept(written, memory, result.keptReasons, settings);
     case CycleEnd::LinkLost:
-        return QStringLiteral("Dravon: link to the scanner lost (%1): %2; %3; %4")
-            .arg(result.linkError, written, memory, settings);
+        return summaryLinkLost(result.linkError, written, memory, settings);
     case CycleEnd::Stopped:
-        return QStringLiteral("Dravon: stopped by the operator: %1; %2; %3").arg(written, memory, settings);
+        return summaryStopped(written, memory, settings);
+    case CycleEnd::SystemStopped:
+        return summarySystemStopped(result.stopSignal, written, memory, settings);
     }
     return {};
 }
 
-QString startEndSummary(const QString &why, const RunContext &context)
+QString startEndSummary(const StartProblem &problem, const RunContext &context)
 {
-    return QStringLiteral("Dravon: nothing downloaded: %1; %2").arg(why, settingsText(context));
+    return DravonNotices::summaryNothingDownloaded(problem, DravonNotices::summarySettings(context));
 }

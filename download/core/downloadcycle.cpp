@@ -3,9 +3,11 @@
 #include "downloadcycle.h"
 
 #include "commandframe.h"
+#include "cycletiming.h"
 #include "outputfilewriter.h"
 #include "rawbackup.h"
 #include "recordformatter.h"
+#include "runstop.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,25 +18,22 @@ namespace {
 
 // The record-count answer carries the number from its 14th character on.
 constexpr qsizetype CountTextOffset = 13;
-constexpr int AnswerWaitMs = 1000;
-
-QString withDetail(const QString &reason, const QString &detail)
-{
-    return detail.isEmpty() ? reason : QStringLiteral("%1 (%2)").arg(reason, detail);
-}
 
 } // namespace
 
 DownloadCycle::DownloadCycle(const DownloadConfig &config, const RecordFormatter &formatter, OutputFileWriter &writer,
-                             RawBackup &backup, SerialPort &port, DownloadView &view, const StopFlag &stop,
+                             RawBackup &backup, SerialPort &port, DownloadView &view, const RunStop &stop,
                              DownloadLimits limits)
-    : m_config(config), m_formatter(formatter), m_writer(writer), m_backup(backup), m_view(view), m_steps(port, stop),
-      m_limits(limits)
+    : m_config(config), m_formatter(formatter), m_writer(writer), m_backup(backup), m_view(view), m_stop(stop),
+      m_steps(port, stop.flag()), m_limits(limits)
 {}
 
 CycleResult DownloadCycle::finishEnded()
 {
-    if (m_steps.stop().isRaised()) {
+    if (m_stop.bySystemRaised()) {
+        m_result.end = CycleEnd::SystemStopped;
+        m_result.stopSignal = m_stop.signal();
+    } else if (m_stop.isRaised()) {
         m_result.end = CycleEnd::Stopped;
     } else {
         m_result.end = CycleEnd::LinkLost;
@@ -54,29 +53,28 @@ CycleResult DownloadCycle::run()
         if (!afterUnanswered())
             return finishEnded();
     }
-    if (!m_steps.pause(500))
+    if (!m_steps.pause(CycleTiming::BeforeDownloadMs))
         return finishEnded();
 
     if (m_result.recordTotal == 0) {
         FlushInput(m_steps.port());
-        m_view.setFunction(QStringLiteral("No Data present exiting..."));
-        if (!m_steps.pause(2000))
+        m_view.showStep(DownloadView::Step::NoData);
+        if (!m_steps.pause(CycleTiming::NoDataShownMs))
             return finishEnded();
         m_result.end = CycleEnd::NoData;
         return m_result;
     }
 
-    if (m_writer.beginNeeded() &&
-        endsOnBusyFile(m_writer.beginOutputFile(), QStringLiteral("the output file could not be created")))
+    if (m_writer.beginNeeded() && endsOnBusyFile(m_writer.beginOutputFile(), KeptReason::Code::FileNotCreated))
         return m_result;
 
     RecordDownload download(m_formatter, m_writer, m_view, m_steps, m_result, m_limits);
     const QByteArray &mode = m_config.UseQuantity;
-    if (mode == "0" || mode == "1") {
-        if (download.run(mode == "1") == RecordDownload::End::Ended)
+    if (mode == FlagCode::Off || mode == FlagCode::On) {
+        if (download.run(mode == FlagCode::On) == RecordDownload::End::Ended)
             return finishEnded();
     } else {
-        m_result.keptReasons << QStringLiteral("no download mode is set (Use Quantity is neither 0 nor 1)");
+        m_result.keptReasons << KeptReason{KeptReason::Code::NoDownloadMode};
     }
 
     if (m_result.recordTotal > m_view.barValue()) {
@@ -85,18 +83,18 @@ CycleResult DownloadCycle::run()
             return finishEnded();
     }
 
-    if (endsOnBusyFile(m_writer.endOutputFile(), QStringLiteral("the end of the output file could not be written")))
+    if (endsOnBusyFile(m_writer.endOutputFile(), KeptReason::Code::FileNotFinished))
         return m_result;
 
     checkWhatReachedTheFile();
-    if (m_config.ClearMemoryOnExit == "1" && m_result.keptReasons.isEmpty() && !clearMemory(download.raw()))
+    if (m_config.ClearMemoryOnExit == FlagCode::On && m_result.keptReasons.isEmpty() && !clearMemory(download.raw()))
         return finishEnded();
     if (!m_result.keptReasons.isEmpty()) {
         m_result.end = CycleEnd::RecordsKept;
         return m_result;
     }
-    m_view.setFunction(QStringLiteral("Done...   Quit..."));
-    if (!m_steps.pause(1000))
+    m_view.showStep(DownloadView::Step::Done);
+    if (!m_steps.pause(CycleTiming::DoneShownMs))
         return finishEnded();
     m_result.end = CycleEnd::Done;
     return m_result;
@@ -107,21 +105,20 @@ bool DownloadCycle::clearMemory(const QByteArray &raw)
     // The scanner's memory is the only other copy of the scans: erase it only once the file and the raw copy are on
     // disk.
     if (!m_writer.syncToDisk())
-        m_result.keptReasons << withDetail(QStringLiteral("the output file could not be saved to disk"),
-                                           m_writer.failure());
+        m_result.keptReasons << KeptReason{KeptReason::Code::NotSynced, 0, 0, m_writer.failure()};
     else if (!m_backup.save(raw))
-        m_result.keptReasons << withDetail(QStringLiteral("the raw backup could not be saved"), m_backup.failure());
+        m_result.keptReasons << KeptReason{KeptReason::Code::BackupNotSaved, 0, 0, m_backup.failure()};
     m_result.backupPath = m_backup.savedPath();
     if (!m_result.keptReasons.isEmpty())
         return true;
-    m_view.setFunction(QStringLiteral("Clearing memory..."));
-    if (!m_steps.pause(1000) || !m_steps.send(CommandFrame::command(Op::ClearMemory)))
+    m_view.showStep(DownloadView::Step::Clearing);
+    if (!m_steps.pause(CycleTiming::BeforeClearMs) || !m_steps.send(CommandFrame::command(Op::ClearMemory)))
         return false;
     m_result.memoryCleared = true;
     return true;
 }
 
-bool DownloadCycle::endsOnBusyFile(FileStep step, const QString &failure)
+bool DownloadCycle::endsOnBusyFile(FileStep step, KeptReason::Code failure)
 {
     // Another program holds the file: stop here, the records stay on the scanner. Any other failure only keeps
     // the scanner's memory.
@@ -133,33 +130,28 @@ bool DownloadCycle::endsOnBusyFile(FileStep step, const QString &failure)
     }
     if (step == FileStep::Failed) {
         m_result.fileError = m_writer.failure();
-        m_result.keptReasons << withDetail(failure, m_result.fileError);
+        m_result.keptReasons << KeptReason{failure, 0, 0, m_result.fileError};
     }
     return false;
 }
 
 void DownloadCycle::checkWhatReachedTheFile()
 {
+    using Code = KeptReason::Code;
     if (m_result.recordsReceived < m_result.recordTotal)
-        m_result.keptReasons
-            << QStringLiteral("only %1 of %2 records arrived").arg(m_result.recordsReceived).arg(m_result.recordTotal);
+        m_result.keptReasons << KeptReason{Code::RecordsMissing, m_result.recordsReceived, m_result.recordTotal, {}};
     if (m_result.cutOffRecord)
-        m_result.keptReasons << QStringLiteral("the last record was cut off");
+        m_result.keptReasons << KeptReason{Code::LastRecordCut};
     if (m_result.overlongRecords > 0)
-        m_result.keptReasons << QStringLiteral("%1 records longer than %2 KiB were cut off")
-                                    .arg(m_result.overlongRecords)
-                                    .arg(m_limits.maxRecordBytes / 1024);
+        m_result.keptReasons << KeptReason{
+            Code::OverlongRecords, m_result.overlongRecords, m_limits.maxRecordBytes / 1024, {}};
     if (m_result.rawOverflow)
-        m_result.keptReasons << QStringLiteral("the download ran past %1 MiB, more than a scanner holds, and was "
-                                               "not read to its end")
-                                    .arg(m_limits.maxRawBytes / (1024 * 1024));
+        m_result.keptReasons << KeptReason{Code::RawOverflow, 0, m_limits.maxRawBytes / (1024 * 1024), {}};
     if (m_result.linesLost > 0)
-        m_result.keptReasons << withDetail(
-            QStringLiteral("%1 lines could not be written to the file").arg(m_result.linesLost), m_result.fileError);
+        m_result.keptReasons << KeptReason{Code::LinesLost, m_result.linesLost, 0, m_result.fileError};
     QString change;
     if (!m_writer.fileHoldsThisRun(&change))
-        m_result.keptReasons << withDetail(
-            QStringLiteral("another program changed the output file during the download"), change);
+        m_result.keptReasons << KeptReason{Code::FileChanged, 0, 0, change};
 }
 
 bool DownloadCycle::waitForFirstByte()
@@ -169,9 +161,9 @@ bool DownloadCycle::waitForFirstByte()
     QElapsedTimer clock;
     clock.start();
     while (port.waitingCount() < 1) {
-        if (port.linkLost() || clock.elapsed() > AnswerWaitMs)
+        if (port.linkLost() || clock.elapsed() > CycleTiming::AnswerWaitMs)
             return false;
-        port.waitForReadyRead(static_cast<int>(AnswerWaitMs + 1 - clock.elapsed()));
+        port.waitForReadyRead(static_cast<int>(CycleTiming::AnswerWaitMs + 1 - clock.elapsed()));
     }
     return true;
 }
@@ -184,7 +176,7 @@ QByteArray DownloadCycle::takeAllWaiting()
 
 std::optional<DownloadCycle::Attempt> DownloadCycle::sendQuery(const QByteArray &frame)
 {
-    if (!m_steps.send(frame) || !m_steps.pause(100))
+    if (!m_steps.send(frame) || !m_steps.pause(CycleTiming::AfterQueryMs))
         return Attempt::Ended;
     if (waitForFirstByte())
         return std::nullopt;
@@ -199,12 +191,12 @@ DownloadCycle::Attempt DownloadCycle::queryScanner()
     FlushInput(m_steps.port());
     if (const auto unanswered = sendQuery(CommandFrame::command(Op::Version)))
         return *unanswered;
-    m_view.setFunction(QStringLiteral("Checking Model and Data..."));
-    if (!m_steps.events() || !m_steps.pause(1000))
+    m_view.showStep(DownloadView::Step::Checking);
+    if (!m_steps.events() || !m_steps.pause(CycleTiming::VersionGatherMs))
         return Attempt::Ended;
     // The answer is shown as it came, never compared with an expected model.
-    m_view.setVersion(QByteArray("ZORVALINEX ") + takeAllWaiting());
-    if (!m_steps.events() || !m_steps.pause(800))
+    m_view.showVersion(takeAllWaiting());
+    if (!m_steps.events() || !m_steps.pause(CycleTiming::VersionShownMs))
         return Attempt::Ended;
     m_view.showLinkState(DownloadView::LinkState::OnLine);
     if (!m_steps.events())
@@ -213,7 +205,7 @@ DownloadCycle::Attempt DownloadCycle::queryScanner()
     // No count is no proof of an empty scanner: treat it like a scanner that went away and ask again.
     if (const auto unanswered = sendQuery(CommandFrame::command(Op::TotalRecords)))
         return *unanswered;
-    if (!m_steps.pause(800))
+    if (!m_steps.pause(CycleTiming::CountGatherMs))
         return Attempt::Ended;
     const QByteArray total = takeAllWaiting().mid(CountTextOffset).trimmed();
     m_view.setTotal(total);
@@ -221,7 +213,7 @@ DownloadCycle::Attempt DownloadCycle::queryScanner()
         return Attempt::Ended;
     m_result.recordTotal = readLeadingWholeNumber(total);
     if (m_result.recordTotal != 0) {
-        m_view.setCaption(QStringLiteral("Downloading on File: ") + QFile::decodeName(m_config.OutputFile));
+        m_view.showOutputFileCaption(QFile::decodeName(m_config.OutputFile));
         if (!m_steps.events())
             return Attempt::Ended;
     }
@@ -231,12 +223,12 @@ DownloadCycle::Attempt DownloadCycle::queryScanner()
 bool DownloadCycle::afterUnanswered()
 {
     FlushInput(m_steps.port());
-    m_view.setVersion({});
+    m_view.clearVersion();
     m_view.setTotal({});
-    m_view.setCaption(QStringLiteral("Vantorel Com-Port") + QString::number(m_steps.port().portNumber()));
+    m_view.showPortCaption(m_steps.port().portNumber());
     FlushInput(m_steps.port());
-    if (!m_steps.events() || !m_steps.pause(500))
+    if (!m_steps.events() || !m_steps.pause(CycleTiming::OffLineBlinkMs))
         return false;
     m_view.showLinkState(DownloadView::LinkState::Unknown);
-    return m_steps.events() && m_steps.pause(500);
+    return m_steps.events() && m_steps.pause(CycleTiming::OffLineBlinkMs);
 }

@@ -15,22 +15,29 @@
 
 class RawBackup;
 class RecordFormatter;
+class RunStop;
 class SerialPort;
-class StopFlag;
 
-// What the cycle shows the operator; the main window implements it. Texts from the scanner stay bytes.
+// What the cycle shows the operator; the main window implements it and words it. Texts from the scanner stay bytes.
 class DownloadView
 {
 public:
     enum class LinkState { Unknown, OffLine, OnLine };
+    // The current step, one line under "Function".
+    enum class Step { Waiting, Checking, NoData, Downloading, Clearing, Done };
 
     virtual ~DownloadView() = default;
     virtual void showLinkState(LinkState state) = 0;
-    virtual void setFunction(const QString &text) = 0;
-    virtual void setVersion(const QByteArray &text) = 0;
+    virtual void showStep(Step step) = 0;
+    // The scanner's version answer as it came, shown after the maker's name.
+    virtual void showVersion(const QByteArray &answer) = 0;
+    virtual void clearVersion() = 0;
     virtual void setTotal(const QByteArray &text) = 0;
     virtual void setRecord(const QByteArray &text) = 0;
-    virtual void setCaption(const QString &caption) = 0;
+    // The window caption while the scanner is away: the port it is waited for on.
+    virtual void showPortCaption(int portNumber) = 0;
+    // The window caption once records were counted: the output file as kovwiz.cfg names it.
+    virtual void showOutputFileCaption(const QString &outputFile) = 0;
     virtual void setBarMaximum(int maximum) = 0;
     virtual void setBarValue(int value) = 0;
     virtual int barValue() const = 0;
@@ -44,7 +51,7 @@ class DownloadCycle
 {
 public:
     DownloadCycle(const DownloadConfig &config, const RecordFormatter &formatter, OutputFileWriter &writer,
-                  RawBackup &backup, SerialPort &port, DownloadView &view, const StopFlag &stop,
+                  RawBackup &backup, SerialPort &port, DownloadView &view, const RunStop &stop,
                   DownloadLimits limits = {});
     CycleResult run();
 
@@ -57,7 +64,7 @@ private:
     bool afterUnanswered();
     bool waitForFirstByte();
     QByteArray takeAllWaiting();
-    bool endsOnBusyFile(FileStep step, const QString &failure);
+    bool endsOnBusyFile(FileStep step, KeptReason::Code failure);
     void checkWhatReachedTheFile();
     bool clearMemory(const QByteArray &raw);
     CycleResult finishEnded();
@@ -67,6 +74,7 @@ private:
     OutputFileWriter &m_writer;
     RawBackup &m_backup;
     DownloadView &m_view;
+    const RunStop &m_stop;
     CycleSteps m_steps;
     DownloadLimits m_limits;
     CycleResult m_result;

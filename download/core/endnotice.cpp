@@ -22,14 +22,15 @@ EndNotice endNotice(const CycleResult &result, const RunContext &context)
         return {LinkLostTitle, linkLost(result.linkError, result.recordsInFile, result.recordTotal, file),
                 EndNotice::Urgency::Critical};
     case CycleEnd::Stopped:
+    case CycleEnd::SystemStopped:
         break;
     }
     return {};
 }
 
-EndNotice startEndNotice(ExitStatus status, const QString &why)
+EndNotice startEndNotice(const StartProblem &problem)
 {
-    if (status == ExitStatus::CannotConnect)
-        return {DravonNotices::CannotConnectTitle, DravonNotices::cannotConnect(why)};
+    if (exitStatusFor(problem) == ExitStatus::CannotConnect)
+        return {DravonNotices::CannotConnectTitle, DravonNotices::cannotConnect(problem)};
     return {};
 }

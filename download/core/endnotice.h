@@ -19,8 +19,9 @@ struct EndNotice
     bool wanted() const { return !summary.isEmpty(); }
 };
 
-// The notice for a run whose download cycle ran. Esc gets none: the operator chose that end and knows it. A link
-// lost or records kept are critical: the scans are still on the scanner and must be fetched again.
+// The notice for a run whose download cycle ran. Esc gets none: the operator chose that end and knows it; nor does
+// the end of the desktop session, whose notification nobody would see. A link lost or records kept are critical:
+// the scans are still on the scanner and must be fetched again.
 EndNotice endNotice(const CycleResult &result, const RunContext &context);
 // The same for a run that ended before the download cycle began; "No" to overwriting gets none.
-EndNotice startEndNotice(ExitStatus status, const QString &why);
+EndNotice startEndNotice(const StartProblem &problem);

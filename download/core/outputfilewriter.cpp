@@ -3,6 +3,7 @@
 #include "outputfilewriter.h"
 
 #include "disksync.h"
+#include "dravonnotices.h"
 #include "recordformatter.h"
 
 #include <QFile>
@@ -48,15 +49,16 @@ int openRetrying(const char *path, int flags)
 // What stands where a regular file is expected, in the operator's words; empty for a regular file.
 QString notARegularFile(mode_t mode)
 {
+    using DravonNotices::NotAFile;
     if (S_ISREG(mode))
         return {};
     if (S_ISFIFO(mode))
-        return QStringLiteral("it is a named pipe (FIFO), not a regular file");
+        return DravonNotices::notARegularFile(NotAFile::NamedPipe);
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("it is a device, not a regular file");
+        return DravonNotices::notARegularFile(NotAFile::Device);
     if (S_ISDIR(mode))
-        return QStringLiteral("it is a folder, not a regular file");
-    return QStringLiteral("it is not a regular file");
+        return DravonNotices::notARegularFile(NotAFile::Folder);
+    return DravonNotices::notARegularFile(NotAFile::Other);
 }
 
 QString systemText(int error)
@@ -128,19 +130,19 @@ int writeAll(int fd, QByteArrayView line, qsizetype &written)
 } // namespace
 
 OutputFileWriter::OutputFileWriter(const DownloadConfig &config)
-    : m_nativePath(config.OutputFile), m_appendToExisting(config.ExistingFileAction == "2")
+    : m_nativePath(config.OutputFile), m_appendToExisting(config.ExistingFileAction == ExistingFileCode::Append)
 {
-    if (config.FileHeaderMode == "1")
+    if (config.FileHeaderMode == TextModeCode::Character)
         m_headerLine = characterLine(config.FileHeaderText);
-    else if (config.FileHeaderMode == "2")
+    else if (config.FileHeaderMode == TextModeCode::Text)
         m_headerLine = config.FileHeaderText;
 
-    if (config.FileTerminatorMode == "1")
+    if (config.FileTerminatorMode == TextModeCode::Character)
         m_terminatorLine = characterLine(config.FileTerminatorText);
-    else if (config.FileTerminatorMode != "0")
+    else if (config.FileTerminatorMode != TextModeCode::NoText)
         m_terminatorLine = config.FileTerminatorText;
 
-    if (config.EndMessageEnabled != "0")
+    if (config.EndMessageEnabled != FlagCode::Off)
         m_endMessageLine = config.EndMessageText;
 }
 
@@ -289,7 +291,7 @@ bool OutputFileWriter::fileHoldsThisRun(QString *why) const
     };
     const int fd = openRetrying(m_nativePath.constData(), O_RDONLY);
     if (fd < 0)
-        return differs(QStringLiteral("it cannot be read back: ") + systemText(errno));
+        return differs(DravonNotices::cannotReadBack(systemText(errno)));
     struct stat info = {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
@@ -297,9 +299,7 @@ bool OutputFileWriter::fileHoldsThisRun(QString *why) const
     }
     if (info.st_size != *m_sizeBeforeRun + m_bytesWritten) {
         ::close(fd);
-        return differs(QStringLiteral("it holds %1 bytes where this run left %2")
-                           .arg(info.st_size)
-                           .arg(*m_sizeBeforeRun + m_bytesWritten));
+        return differs(DravonNotices::sizeDiffers(info.st_size, *m_sizeBeforeRun + m_bytesWritten));
     }
     // A program that rewrites a part in place leaves the size alone: only the bytes themselves tell.
     QCryptographicHash readBack(QCryptographicHash::Sha256);
@@ -314,13 +314,13 @@ bool OutputFileWriter::fileHoldsThisRun(QString *why) const
         if (n <= 0) {
             const int error = n < 0 ? errno : EIO;
             ::close(fd);
-            return differs(QStringLiteral("it cannot be read back: ") + systemText(error));
+            return differs(DravonNotices::cannotReadBack(systemText(error)));
         }
         readBack.addData(QByteArrayView(chunk.constData(), n));
         offset += n;
     }
     ::close(fd);
     if (readBack.result() != m_written.result())
-        return differs(QStringLiteral("what was read back differs from what was written"));
+        return differs(DravonNotices::ContentDiffers);
     return true;
 }

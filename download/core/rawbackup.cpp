@@ -3,6 +3,7 @@
 #include "rawbackup.h"
 
 #include "disksync.h"
+#include "dravonnotices.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -57,7 +58,7 @@ bool RawBackup::save(const QByteArray &bytes)
     m_savedPath.clear();
     m_failure.clear();
     if (m_folder.isEmpty()) {
-        m_failure = QStringLiteral("no folder for the copies");
+        m_failure = DravonNotices::NoBackupFolder;
         return false;
     }
     // Folders made now must reach the disk as entries of their parents too; deepest first.
@@ -66,12 +67,12 @@ bool RawBackup::save(const QByteArray &bytes)
          folder = QFileInfo(folder).path())
         created.append(folder);
     if (!QDir().mkpath(m_folder) || !QFileInfo(m_folder).isDir()) {
-        m_failure = QStringLiteral("the folder %1 cannot be made").arg(m_folder);
+        m_failure = DravonNotices::backupFolderNotMade(m_folder);
         return false;
     }
     const QString path = newCopyPath();
     if (path.isEmpty()) {
-        m_failure = QStringLiteral("no free name in %1").arg(m_folder);
+        m_failure = DravonNotices::noFreeBackupName(m_folder);
         return false;
     }
     if (!writeAndSync(path, bytes))
@@ -82,8 +83,7 @@ bool RawBackup::save(const QByteArray &bytes)
     for (const QString &folder : std::as_const(created))
         synced = syncFolder(QFile::encodeName(QFileInfo(folder).path()), m_sync) && synced;
     if (!synced) {
-        m_failure = QStringLiteral("the folder %1 could not be saved to disk: %2")
-                        .arg(m_folder, systemText(errno ? errno : EIO));
+        m_failure = DravonNotices::backupFolderNotSynced(m_folder, systemText(errno ? errno : EIO));
         QFile::remove(path);
         return false;
     }

@@ -3,6 +3,7 @@
 #include "recorddownload.h"
 
 #include "commandframe.h"
+#include "cycletiming.h"
 #include "downloadcycle.h"
 #include "outputfilewriter.h"
 #include "recordformatter.h"
@@ -29,10 +30,10 @@ RecordDownload::End RecordDownload::run(bool quantityMode)
     RecordStream stream(m_formatter, quantityMode, m_limits.maxRecordBytes, *this);
     m_raw.reserve(64 * 1024);
     // Records that arrive meanwhile wait in the buffer; even if the link goes now, they are still written.
-    if (!PauseMs(500, &m_steps.stop()))
+    if (!PauseMs(CycleTiming::DownloadStartMs, &m_steps.stop()))
         return End::Ended;
-    m_view.setFunction(QStringLiteral("Downloading please wait..."));
-    if (!PauseMs(500, &m_steps.stop()))
+    m_view.showStep(DownloadView::Step::Downloading);
+    if (!PauseMs(CycleTiming::DownloadStartMs, &m_steps.stop()))
         return End::Ended;
 
     const ReadEnd end = readRecords(stream);

@@ -17,7 +17,7 @@ class RecordFormatter;
 struct DownloadLimits
 {
     // No barcode comes near this: a longer record is cut off and counted, and the scanner's memory is kept.
-    qsizetype maxRecordBytes = 64 * 1024;
+    qsizetype maxRecordBytes = RecordStream::MaxRecordBytes;
     // Far above what a scanner holds: past it the download is not read to its end, and the memory is kept.
     qsizetype maxRawBytes = 64 * 1024 * 1024;
 };
@@ -37,7 +37,7 @@ public:
     const QByteArray &raw() const { return m_raw; }
 
     // The scanner sends no end marker: this much silence ends the transfer.
-    static constexpr int SilenceMs = 2000;
+    static constexpr int SilenceMs = ScannerTiming::DownloadSilenceMs;
     // How often window events run while records stream in; Esc acts within this time.
     static constexpr int UiTickMs = 25;
 

@@ -2,10 +2,9 @@
 
 #include "startuppolicy.h"
 
+#include "configreadings.h"
 #include "outputfilewriter.h"
 #include "serialport.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -15,13 +14,12 @@ constexpr int ReceiveBufferSize = 32000;
 
 QString StartupPolicy::portSettings() const
 {
-    return QString::fromLatin1(m_config.BaudRate) + QStringLiteral(",n,8,1");
+    return portSettingsOf(m_config);
 }
 
 int StartupPolicy::portNumber() const
 {
-    const QByteArrayView comPort(m_config.ComPort);
-    return readLeadingWholeNumber(comPort.sliced(std::min<qsizetype>(4, comPort.size())));
+    return portNumberOf(m_config);
 }
 
 StartupPolicy::Check StartupPolicy::openPort(SerialPort &port) const
@@ -29,10 +27,9 @@ StartupPolicy::Check StartupPolicy::openPort(SerialPort &port) const
     port.setInBufferSize(ReceiveBufferSize);
     const QString settings = portSettings();
     if (!port.setSettings(settings))
-        return {Code::BadSettings, QStringLiteral("unusable port settings \"%1\"").arg(settings)};
+        return {Code::BadSettings, settings};
     if (!port.setPortNumber(portNumber()))
-        return {Code::BadPortNumber,
-                QStringLiteral("no port number in \"%1\"").arg(QString::fromLatin1(m_config.ComPort))};
+        return {Code::BadPortNumber, QString::fromLatin1(m_config.ComPort)};
     if (!port.openPort())
         return {Code::CannotOpen, port.errorText()};
     return {};
@@ -41,10 +38,10 @@ StartupPolicy::Check StartupPolicy::openPort(SerialPort &port) const
 StartupPolicy::Check StartupPolicy::existingFile(OutputFileWriter &writer) const
 {
     // "2" appends: the probe only decides whether the file gets a header. "1" asks first. "0" overwrites unasked.
-    if (m_config.ExistingFileAction == "2")
+    if (m_config.ExistingFileAction == ExistingFileCode::Append)
         writer.probeOutputFile();
-    else if (m_config.ExistingFileAction == "1" && writer.probeOutputFile())
-        return {Code::AskOverwrite, QStringLiteral("the output file exists")};
+    else if (m_config.ExistingFileAction == ExistingFileCode::Ask && writer.probeOutputFile())
+        return {Code::AskOverwrite, {}};
     return {};
 }
 
@@ -53,19 +50,5 @@ StartupPolicy::Check StartupPolicy::prepareFormatter(std::optional<RecordFormatt
     formatter = RecordFormatter::prepareSeparators(m_config);
     if (formatter)
         return {};
-    // Name the culprits, so the operator knows which list to change in the wizard.
-    static const QByteArray DownloadConfig::*const separators[] = {
-        &DownloadConfig::RecordHeaderChar, &DownloadConfig::FieldSeparatorChar, &DownloadConfig::RecordTerminatorChar,
-        &DownloadConfig::DateSeparatorChar, &DownloadConfig::RecordTerminator2Char};
-    QStringList fields;
-    for (const DownloadConfig::Field &field : DownloadConfig::fieldTable()) {
-        if (std::find(std::begin(separators), std::end(separators), field.member) == std::end(separators))
-            continue;
-        const QByteArray &text = m_config.*field.member;
-        const int code = readLeadingWholeNumber(text);
-        if (text != "NONE" && (code < 0 || code > 255))
-            fields << QStringLiteral("%1 \"%2\"").arg(QLatin1String(field.name), QString::fromLatin1(text));
-    }
-    return {Code::BadSeparator,
-            QStringLiteral("a separator code in kovwiz.cfg lies outside 0..255: ") + fields.join(QStringLiteral(", "))};
+    return {Code::BadSeparator, separatorCodeFault(m_config)};
 }

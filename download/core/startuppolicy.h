@@ -12,8 +12,8 @@
 class OutputFileWriter;
 class SerialPort;
 
-// The start-up checks between loading the configuration and showing the window, in their order. Each answers a
-// code that the window turns into its message, and a detail for the run's summary.
+// The start-up checks between loading the configuration and showing the window, in their order (StartupSequence
+// walks them). Each answers a code and the fact behind it; DravonNotices and DravonMessages word them.
 class StartupPolicy
 {
 public:
@@ -21,6 +21,8 @@ public:
     struct Check
     {
         Code code = Code::Ready;
+        // BadSettings: the settings text; BadPortNumber: the ComPort text; CannotOpen: the port's error text;
+        // BadSeparator: the culprit fields with their texts.
         QString detail;
         bool ok() const { return code == Code::Ready; }
     };

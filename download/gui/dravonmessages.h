@@ -2,16 +2,73 @@
 
 #pragma once
 
-#include "openfailure.h"
+#include "downloadcycle.h"
+#include "dravonnotices.h"
+#include "portmessages.h"
 #include "serialport.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-// Every text the download program shows in a message box, in one place. The fixed main texts are followed, as the
-// boxes' informative text, by the detail of this run: nobody reads standard error when Dravon starts from the desktop.
+// Every text the download program shows in its windows and message boxes, in one place. The fixed main texts of the
+// boxes are followed, as their informative text, by the detail of this run: nobody reads standard error when Dravon
+// starts from the desktop. Texts that need no window (the reasons, the summary line) are in dravonnotices.h.
 namespace DravonMessages {
+
+// What --help says the program does.
+inline const QString Help = QStringLiteral("Downloads the scans stored on a Bluetooth SPP barcode scanner into the "
+                                           "output file that kovwiz.cfg describes, and ends by itself.");
+
+// The main window `scarico` and its frames and labels.
+inline const QString MainCaption = QStringLiteral("ZORVALINEX  SPP  VANTOREL 5.0");
+inline const QString StatusFrame = QStringLiteral("Status");
+inline const QString OffLine = QStringLiteral("Off Line");
+inline const QString OnLine = QStringLiteral("On Line");
+inline const QString RecordsFrame = QStringLiteral("Records");
+inline const QString VersionFrame = QStringLiteral("Version name");
+inline const QString RecordFrame = QStringLiteral("Record");
+inline const QString FunctionFrame = QStringLiteral("Function");
+
+// The splash window's three lines.
+inline const QString SplashName = QStringLiteral("ZORVALINEX");
+inline const QString SplashProduct = QStringLiteral("SPP Scanner download wizard");
+inline const QString SplashAddress = QStringLiteral("www.zorvalinex.example");
+
+// The steps under "Function".
+inline QString stepText(DownloadView::Step step)
+{
+    using Step = DownloadView::Step;
+    switch (step) {
+    case Step::Waiting:
+        return QStringLiteral("Waiting...");
+    case Step::Checking:
+        return QStringLiteral("Checking Model and Data...");
+    case Step::NoData:
+        return QStringLiteral("No Data present exiting...");
+    case Step::Downloading:
+        return QStringLiteral("Downloading please wait...");
+    case Step::Clearing:
+        return QStringLiteral("Clearing memory...");
+    case Step::Done:
+        return QStringLiteral("Done...   Quit...");
+    }
+    return {};
+}
+
+// The version line: the maker's name, one blank, the scanner's answer as it came.
+inline const QString VersionPrefix = QStringLiteral("ZORVALINEX ");
+
+// The window caption while the scanner is away (no blank before the number), and once records were counted.
+inline QString portCaption(int portNumber)
+{
+    return QStringLiteral("Vantorel Com-Port") + QString::number(portNumber);
+}
+
+inline QString outputFileCaption(const QString &outputFile)
+{
+    return QStringLiteral("Downloading on File: ") + outputFile;
+}
 
 inline const QString Title = QStringLiteral("Vantorel");
 inline const QString BusyTitle = QStringLiteral("VANTOREL");
@@ -19,7 +76,7 @@ inline const QString UnableToConnect = QStringLiteral("Unable to connect! Try ag
 inline const QString Overwrite = QStringLiteral("File exists! Overwrite ?");
 inline const QString Busy = QStringLiteral("File is busy !! please close the other application and retry.");
 // Under "Unable to connect!": the set-up check tells what on the machine is wrong, and how to mend it.
-inline const QString RunCheck = setupCheckHint();
+inline const QString RunCheck = PortMessages::RunCheck;
 
 inline QString badSettings(const QByteArray &baudRate)
 {
@@ -33,11 +90,11 @@ inline QString badPort(const QByteArray &comPort)
         .arg(QString::fromLatin1(comPort));
 }
 
-inline QString recordsKept(const QStringList &reasons)
+inline QString recordsKept(const QList<KeptReason> &reasons)
 {
     return QStringLiteral("The records were kept on the scanner, its memory was not cleared: %1.\n"
                           "Check the output file and download again.")
-        .arg(reasons.join(QStringLiteral("; ")));
+        .arg(DravonNotices::keptReasons(reasons).join(QStringLiteral("; ")));
 }
 
 inline QString linkLost(const QString &detail)
@@ -55,12 +112,13 @@ inline QString settingsDetail(const QString &configuration)
 
 inline QString portDetail(const SerialPort &port)
 {
-    return openFailureDetail(port) + QLatin1Char('\n') + RunCheck;
+    return PortMessages::openFailure(port) + QLatin1Char('\n') + RunCheck;
 }
 
-inline QString separatorDetail(const QString &detail, const QString &configuration)
+inline QString separatorDetail(const StartProblem &problem, const QString &configuration)
 {
-    return QStringLiteral("%1.\n%2\n%3").arg(detail, settingsDetail(configuration), RunCheck);
+    return QStringLiteral("%1.\n%2\n%3")
+        .arg(DravonNotices::startProblem(problem), settingsDetail(configuration), RunCheck);
 }
 
 // The file, how much of the download reached it, and the system's own words for what went wrong.

@@ -2,11 +2,13 @@
 
 #include "commandline.h"
 #include "configlocations.h"
+#include "dravonmessages.h"
 #include "endnotifier.h"
 #include "mainwindow.h"
 #include "programname.h"
 #include "rawbackup.h"
 #include "runlog.h"
+#include "stopsignals.h"
 
 #include <QApplication>
 
@@ -15,17 +17,21 @@
 int main(int argc, char *argv[])
 {
     nameProgram(QStringLiteral("Dravon"));
-    if (answerCommandLine(argc, argv,
-                          QStringLiteral("Downloads the scans stored on a Bluetooth SPP barcode scanner into the "
-                                         "output file that kovwiz.cfg describes, and ends by itself.")))
+    if (answerCommandLine(argc, argv, DravonMessages::Help))
         return 0;
+    // The desktop session may end in the middle of a run: from here on its SIGTERM or SIGHUP ends the run as Esc does.
+    StopSignals::catchSignals();
     QApplication app(argc, argv);
+    StopSignals stopSignals;
     MainWindow window(configLocations(), RawBackup::defaultFolder());
+    QObject::connect(&stopSignals, &StopSignals::arrived, &window, &MainWindow::stopBySystem);
     const auto tellWhatHappened = [&] {
         const QString summary = window.endSummary();
         std::fprintf(stderr, "%s\n", qPrintable(summary));
         RunLog(RunLog::defaultFolder()).append(summary);
-        EndNotifier(QDBusConnection::sessionBus()).post(window.endNotice());
+        // Only when there is something to tell: at logout the session bus may be on its way out.
+        if (const EndNotice notice = window.endNotice(); notice.wanted())
+            EndNotifier(QDBusConnection::sessionBus()).post(notice);
     };
     if (!window.startUp()) {
         tellWhatHappened();

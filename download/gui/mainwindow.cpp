@@ -2,19 +2,17 @@
 
 #include "mainwindow.h"
 
-#include "configfile.h"
+#include "cycletiming.h"
 #include "dravonmessages.h"
 #include "logo.h"
 #include "messagebox.h"
-#include "outputfilewriter.h"
 #include "rawbackup.h"
 #include "serialport.h"
 #include "splashwindow.h"
-#include "startuppolicy.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
+#include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -83,7 +81,7 @@ void centreOnScreen(QWidget *window)
 } // namespace
 
 MainWindow::MainWindow(QStringList configLocations, QString backupFolder, QWidget *parent)
-    : QWidget(parent), m_configLocations(std::move(configLocations)), m_backupFolder(std::move(backupFolder)),
+    : QWidget(parent), m_backupFolder(std::move(backupFolder)), m_startup(std::move(configLocations)),
       m_port(std::make_unique<SerialPort>())
 {
     setObjectName(QStringLiteral("scarico"));
@@ -101,7 +99,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildWindow()
 {
-    setWindowTitle(QStringLiteral("ZORVALINEX  SPP  VANTOREL 5.0"));
+    setWindowTitle(DravonMessages::MainCaption);
     setWindowIcon(suiteIcon());
     setFixedSize(5505 / 15, 4560 / 15);
     setAutoFillBackground(true);
@@ -120,13 +118,13 @@ void MainWindow::buildWindow()
     picture->setPixmap(suiteLogo(picture->size()));
 
     const QColor navy(0, 0, 128), paleYellow(255, 255, 192);
-    QGroupBox *status = frame(this, "Frame1", QStringLiteral("Status"), twips(2640, 0, 1335, 915));
+    QGroupBox *status = frame(this, "Frame1", DravonMessages::StatusFrame, twips(2640, 0, 1335, 915));
     m_offLine =
-        label(status, "Label1", QStringLiteral("Off Line"), twips(120, 360, 1005, 375), QColor(192, 0, 0), Qt::yellow);
-    m_onLine = label(status, "Label2", QStringLiteral("On Line"), twips(120, 360, 1125, 375), navy, Qt::green);
-    QGroupBox *records = frame(this, "Frame3", QStringLiteral("Records"), twips(4020, 0, 1335, 915));
+        label(status, "Label1", DravonMessages::OffLine, twips(120, 360, 1005, 375), QColor(192, 0, 0), Qt::yellow);
+    m_onLine = label(status, "Label2", DravonMessages::OnLine, twips(120, 360, 1125, 375), navy, Qt::green);
+    QGroupBox *records = frame(this, "Frame3", DravonMessages::RecordsFrame, twips(4020, 0, 1335, 915));
     m_total = label(records, "Label4", {}, twips(120, 360, 1095, 375), paleYellow, Qt::red);
-    QGroupBox *version = frame(this, "Frame2", QStringLiteral("Version name"), twips(120, 1020, 5235, 975));
+    QGroupBox *version = frame(this, "Frame2", DravonMessages::VersionFrame, twips(120, 1020, 5235, 975));
     m_version = label(version, "Label3", {}, twips(120, 360, 4995, 495), paleYellow, navy);
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("PB1"));
@@ -134,100 +132,100 @@ void MainWindow::buildWindow()
     m_bar->setRange(0, 100);
     m_bar->setValue(0);
     m_bar->setTextVisible(false);
-    QGroupBox *record = frame(this, "Frame4", QStringLiteral("Record"), twips(120, 2640, 5235, 855), false);
+    QGroupBox *record = frame(this, "Frame4", DravonMessages::RecordFrame, twips(120, 2640, 5235, 855), false);
     m_record = label(record, "Label5", {}, twips(120, 360, 4995, 375), paleYellow, Qt::red, Qt::AlignLeft);
-    QGroupBox *function = frame(this, "Frame5", QStringLiteral("Function"), twips(120, 3540, 5235, 855));
+    QGroupBox *function = frame(this, "Frame5", DravonMessages::FunctionFrame, twips(120, 3540, 5235, 855));
     m_functionFrame = function;
 }
 
-void MainWindow::setFunction(const QString &text)
+void MainWindow::showStep(Step step)
 {
+    const QString text = DravonMessages::stepText(step);
     // Each step's text is a label of its own in Label6's place; only the current one is shown.
-    QLabel *&step = m_functionLabels[text];
-    if (!step) {
-        step = label(m_functionFrame, "Label6", text, twips(120, 360, 4995, 375), QColor(0, 0, 128), Qt::yellow);
-        step->hide();
+    QLabel *&shown = m_functionLabels[text];
+    if (!shown) {
+        shown = label(m_functionFrame, "Label6", text, twips(120, 360, 4995, 375), QColor(0, 0, 128), Qt::yellow);
+        shown->hide();
     }
     for (QLabel *other : std::as_const(m_functionLabels))
-        if (other != step)
+        if (other != shown)
             other->hide();
-    step->show();
+    shown->show();
 }
 
 bool MainWindow::startUp()
 {
-    const LoadedConfig loaded = loadConfig(m_configLocations);
-    m_config = loaded.config;
-    m_writer = std::make_unique<OutputFileWriter>(m_config);
-    m_context = RunContext::describe(loaded, m_configLocations, m_writer->path());
-    const StartupPolicy policy(m_config);
-    const QString settings = DravonMessages::settingsDetail(m_context.configuration);
-
-    const StartupPolicy::Check port = policy.openPort(*m_port);
-    switch (port.code) {
-    case StartupPolicy::Code::BadSettings:
-        MessageBox::information(nullptr, DravonMessages::Title, DravonMessages::badSettings(m_config.BaudRate),
-                                settings);
-        return endBeforeWindow(ExitStatus::CannotConnect, port.detail);
-    case StartupPolicy::Code::BadPortNumber:
-        MessageBox::information(nullptr, DravonMessages::Title, DravonMessages::badPort(m_config.ComPort), settings);
-        return endBeforeWindow(ExitStatus::CannotConnect, port.detail);
-    case StartupPolicy::Code::CannotOpen:
-        MessageBox::information(nullptr, DravonMessages::Title, DravonMessages::UnableToConnect,
-                                DravonMessages::portDetail(*m_port));
-        return endBeforeWindow(ExitStatus::CannotConnect, port.detail);
-    default:
-        break;
+    m_startProblem = m_startup.run(*m_port, *this, m_stop);
+    if (m_startProblem) {
+        m_ended = true;
+        m_exitStatus = exitStatusFor(*m_startProblem);
+        return false;
     }
-
-    if (m_config.SplashScreen == "1") {
-        SplashWindow splash;
-        splash.exec();
-    }
-
-    if (policy.existingFile(*m_writer).code == StartupPolicy::Code::AskOverwrite &&
-        MessageBox::question(nullptr, DravonMessages::Title, DravonMessages::Overwrite,
-                             DravonMessages::fileDetail(m_context.outputPath)) == MessageBox::Answer::No)
-        return endBeforeWindow(ExitStatus::Declined,
-                               QStringLiteral("the output file exists and was not to be overwritten"));
-
-    const StartupPolicy::Check separators = policy.prepareFormatter(m_formatter);
-    if (!separators.ok()) {
-        MessageBox::information(nullptr, DravonMessages::Title, DravonMessages::UnableToConnect,
-                                DravonMessages::separatorDetail(separators.detail, m_context.configuration));
-        return endBeforeWindow(ExitStatus::CannotConnect, separators.detail);
-    }
-
-    m_offLine->hide();
-    m_onLine->hide();
-    setFunction(QStringLiteral("Waiting..."));
-    m_cycleTimer->setInterval(1000);
-    m_cycleTimer->start();
+    m_startedUp = true;
     centreOnScreen(this);
     return true;
 }
 
-bool MainWindow::endBeforeWindow(ExitStatus status, const QString &why)
+void MainWindow::showSplash()
 {
-    m_port->closePort();
-    m_ended = true;
-    m_exitStatus = status;
-    m_startProblem = why;
-    return false;
+    SplashWindow splash;
+    splash.exec();
+}
+
+bool MainWindow::confirmOverwrite()
+{
+    return MessageBox::question(nullptr, DravonMessages::Title, DravonMessages::Overwrite,
+                                DravonMessages::fileDetail(m_startup.context().outputPath)) == MessageBox::Answer::Yes;
+}
+
+void MainWindow::reportRefused(const StartProblem &problem)
+{
+    const QString &configuration = m_startup.context().configuration;
+    switch (problem.code) {
+    case StartProblem::Code::BadSettings:
+        MessageBox::information(nullptr, DravonMessages::Title,
+                                DravonMessages::badSettings(m_startup.config().BaudRate),
+                                DravonMessages::settingsDetail(configuration));
+        break;
+    case StartProblem::Code::BadPortNumber:
+        MessageBox::information(nullptr, DravonMessages::Title, DravonMessages::badPort(m_startup.config().ComPort),
+                                DravonMessages::settingsDetail(configuration));
+        break;
+    case StartProblem::Code::CannotOpen:
+        MessageBox::information(nullptr, DravonMessages::Title, DravonMessages::UnableToConnect,
+                                DravonMessages::portDetail(*m_port));
+        break;
+    case StartProblem::Code::BadSeparator:
+        MessageBox::information(nullptr, DravonMessages::Title, DravonMessages::UnableToConnect,
+                                DravonMessages::separatorDetail(problem, configuration));
+        break;
+    case StartProblem::Code::Declined:
+    case StartProblem::Code::SystemStopped:
+        break;
+    }
+}
+
+void MainWindow::showWaiting()
+{
+    m_offLine->hide();
+    m_onLine->hide();
+    showStep(Step::Waiting);
+    m_cycleTimer->setInterval(CycleTiming::StartDelayMs);
+    m_cycleTimer->start();
 }
 
 QString MainWindow::endSummary() const
 {
-    if (!m_startProblem.isEmpty())
-        return startEndSummary(m_startProblem, m_context);
-    return summaryLine(m_result, m_context);
+    if (m_startProblem)
+        return startEndSummary(*m_startProblem, m_startup.context());
+    return summaryLine(m_result, m_startup.context());
 }
 
 EndNotice MainWindow::endNotice() const
 {
-    if (!m_startProblem.isEmpty())
-        return startEndNotice(m_exitStatus, m_startProblem);
-    return ::endNotice(m_result, m_context);
+    if (m_startProblem)
+        return startEndNotice(*m_startProblem);
+    return ::endNotice(m_result, m_startup.context());
 }
 
 void MainWindow::runCycle()
@@ -236,10 +234,11 @@ void MainWindow::runCycle()
     if (m_ended)
         return;
     RawBackup backup(m_backupFolder);
-    DownloadCycle cycle(m_config, *m_formatter, *m_writer, backup, *m_port, *this, m_stop);
+    DownloadCycle cycle(m_startup.config(), m_startup.formatter(), m_startup.writer(), backup, *m_port, *this, m_stop);
     m_cycleRunning = true;
     m_result = cycle.run();
     m_cycleRunning = false;
+    m_cycleOver = true;
     reportEnd();
     endProgram(exitStatusFor(m_result.end));
 }
@@ -249,12 +248,12 @@ void MainWindow::reportEnd()
     switch (m_result.end) {
     case CycleEnd::RecordsKept:
         MessageBox::information(this, DravonMessages::Title, DravonMessages::recordsKept(m_result.keptReasons),
-                                DravonMessages::outcomeDetail(m_context.outputPath, m_result.recordsInFile,
+                                DravonMessages::outcomeDetail(m_startup.context().outputPath, m_result.recordsInFile,
                                                               m_result.recordTotal, m_result.fileError));
         break;
     case CycleEnd::LinkLost:
         MessageBox::information(this, DravonMessages::Title, DravonMessages::linkLost(m_result.linkError),
-                                DravonMessages::outcomeDetail(m_context.outputPath, m_result.recordsInFile,
+                                DravonMessages::outcomeDetail(m_startup.context().outputPath, m_result.recordsInFile,
                                                               m_result.recordTotal, m_result.linkError));
         break;
     default:
@@ -266,13 +265,38 @@ void MainWindow::stopByOperator()
 {
     if (m_ended)
         return;
-    // Close the port at once; a running cycle sees the flag at its next wait and unwinds without clearing.
-    m_stop.raise();
+    m_stop.byOperator();
+    stopRun();
+}
+
+void MainWindow::stopBySystem(int signal)
+{
+    if (m_ended)
+        return;
+    m_stop.bySystem(signal);
+    // During the start-up the splash window or the overwrite question may be up: closing it hands the stop to the
+    // start-up sequence, which ends the program before its next step.
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible())
+            dialog->reject();
+    if (m_startedUp)
+        stopRun();
+}
+
+void MainWindow::stopRun()
+{
+    // Close the port at once; a running cycle sees the flag at its next wait and unwinds without clearing. A cycle
+    // that is over has its own end already, with its box just closed: that end stands.
     m_port->closePort();
-    if (!m_cycleRunning) {
+    if (!m_cycleRunning && !m_cycleOver) {
         m_cycleTimer->stop();
-        m_result.end = CycleEnd::Stopped;
-        endProgram(ExitStatus::Stopped);
+        if (m_stop.bySystemRaised()) {
+            m_result.end = CycleEnd::SystemStopped;
+            m_result.stopSignal = m_stop.signal();
+        } else {
+            m_result.end = CycleEnd::Stopped;
+        }
+        endProgram(exitStatusFor(m_result.end));
     }
 }
 
@@ -316,9 +340,14 @@ void MainWindow::showLinkState(LinkState state)
     m_onLine->setVisible(state == LinkState::OnLine);
 }
 
-void MainWindow::setVersion(const QByteArray &text)
+void MainWindow::showVersion(const QByteArray &answer)
 {
-    showElided(m_version, text);
+    showElided(m_version, DravonMessages::VersionPrefix.toLatin1() + answer);
+}
+
+void MainWindow::clearVersion()
+{
+    showElided(m_version, {});
 }
 
 void MainWindow::setTotal(const QByteArray &text)
@@ -331,9 +360,14 @@ void MainWindow::setRecord(const QByteArray &text)
     showElided(m_record, text);
 }
 
-void MainWindow::setCaption(const QString &caption)
+void MainWindow::showPortCaption(int portNumber)
 {
-    setWindowTitle(caption);
+    setWindowTitle(DravonMessages::portCaption(portNumber));
+}
+
+void MainWindow::showOutputFileCaption(const QString &outputFile)
+{
+    setWindowTitle(DravonMessages::outputFileCaption(outputFile));
 }
 
 void MainWindow::setBarMaximum(int maximum)
@@ -355,5 +389,5 @@ int MainWindow::barValue() const
 void MainWindow::reportBusyFile()
 {
     MessageBox::information(this, DravonMessages::BusyTitle, DravonMessages::Busy,
-                            DravonMessages::busyDetail(m_context.outputPath, m_writer->failure()));
+                            DravonMessages::busyDetail(m_startup.context().outputPath, m_startup.writer().failure()));
 }

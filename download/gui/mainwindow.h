@@ -3,11 +3,10 @@
 #pragma once
 
 #include "cycleresult.h"
-#include "downloadconfig.h"
 #include "downloadcycle.h"
 #include "endnotice.h"
-#include "recordformatter.h"
-#include "waits.h"
+#include "runstop.h"
+#include "startupsequence.h"
 
 #include <QHash>
 #include <QWidget>
@@ -15,16 +14,15 @@
 #include <memory>
 #include <optional>
 
-class OutputFileWriter;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
 class QTimer;
 class SerialPort;
 
-// The download program's window `scarico`: it runs the start-up sequence, then the download cycle from its
-// one-shot Timer2, and ends the program with an exit status that tells scripts what happened.
-class MainWindow : public QWidget, private DownloadView
+// The download program's window `scarico`: it shows and asks what the start-up sequence decides, then runs the
+// download cycle from its one-shot Timer2, and ends the program with an exit status that tells scripts what happened.
+class MainWindow : public QWidget, private DownloadView, private StartupView
 {
     Q_OBJECT
 public:
@@ -34,6 +32,8 @@ public:
     // Config, port, splash, existing-file policy, separators, "Waiting...", Timer2. False when the program must
     // end before its window is shown; exitCode() then says why.
     bool startUp();
+    // The system ends the run (SIGTERM or SIGHUP): as Esc, whatever is showing, with its own exit status.
+    void stopBySystem(int signal);
     // An ExitStatus.
     int exitCode() const { return static_cast<int>(m_exitStatus); }
     const CycleResult &result() const { return m_result; }
@@ -54,33 +54,39 @@ private:
     void buildWindow();
     void runCycle();
     void stopByOperator();
+    void stopRun();
     void endProgram(ExitStatus status);
     void reportEnd();
-    bool endBeforeWindow(ExitStatus status, const QString &why);
+
+    // StartupView
+    void showSplash() override;
+    bool confirmOverwrite() override;
+    void reportRefused(const StartProblem &problem) override;
+    void showWaiting() override;
 
     // DownloadView
     void showLinkState(LinkState state) override;
-    void setFunction(const QString &text) override;
-    void setVersion(const QByteArray &text) override;
+    void showStep(Step step) override;
+    void showVersion(const QByteArray &answer) override;
+    void clearVersion() override;
     void setTotal(const QByteArray &text) override;
     void setRecord(const QByteArray &text) override;
-    void setCaption(const QString &caption) override;
+    void showPortCaption(int portNumber) override;
+    void showOutputFileCaption(const QString &outputFile) override;
     void setBarMaximum(int maximum) override;
     void setBarValue(int value) override;
     int barValue() const override;
     void reportBusyFile() override;
 
-    QStringList m_configLocations;
     QString m_backupFolder;
-    DownloadConfig m_config;
+    StartupSequence m_startup;
     std::unique_ptr<SerialPort> m_port;
-    std::unique_ptr<OutputFileWriter> m_writer;
-    std::optional<RecordFormatter> m_formatter;
-    StopFlag m_stop;
+    RunStop m_stop;
     CycleResult m_result;
-    RunContext m_context;
-    QString m_startProblem;
+    std::optional<StartProblem> m_startProblem;
+    bool m_startedUp = false;
     bool m_cycleRunning = false;
+    bool m_cycleOver = false;
     bool m_ended = false;
     ExitStatus m_exitStatus = ExitStatus::Done;
 

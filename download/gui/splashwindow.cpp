@@ -2,6 +2,9 @@
 
 #include "splashwindow.h"
 
+#include "cycletiming.h"
+#include "dravonmessages.h"
+
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
@@ -17,9 +20,9 @@ SplashWindow::SplashWindow(QWidget *parent) : QDialog(parent, Qt::SplashScreen |
     font.setPointSize(12);
     font.setBold(true);
     const std::pair<int, QString> lines[] = {
-        {300, QStringLiteral("ZORVALINEX")},
-        {780, QStringLiteral("SPP Scanner download wizard")},
-        {1560, QStringLiteral("www.zorvalinex.example")},
+        {300, DravonMessages::SplashName},
+        {780, DravonMessages::SplashProduct},
+        {1560, DravonMessages::SplashAddress},
     };
     for (const auto &[top, text] : lines) {
         auto *line = new QLabel(text, this);
@@ -36,5 +39,5 @@ SplashWindow::SplashWindow(QWidget *parent) : QDialog(parent, Qt::SplashScreen |
     timer->setObjectName(QStringLiteral("Timer1"));
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, &QDialog::accept);
-    timer->start(1000);
+    timer->start(CycleTiming::SplashMs);
 }

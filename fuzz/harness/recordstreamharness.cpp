@@ -5,7 +5,6 @@
 #include "downloadconfig.h"
 #include "fuzzinput.h"
 #include "invariants.h"
-#include "recorddownload.h"
 #include "recordformatter.h"
 #include "recordstream.h"
 
@@ -206,7 +205,7 @@ QByteArray checkRecordStream(QByteArrayView data)
     static const End ends[] = {End::Silence, End::Silence, End::NotReadToEnd, End::Stopped};
     const End end = ends[(mode >> 1) & 3];
     // Small bounds reach the record bound with short inputs; 0 keeps the download's own.
-    const qsizetype bound = (mode >> 3) == 0 ? DownloadLimits{}.maxRecordBytes : (mode >> 3) - 1;
+    const qsizetype bound = (mode >> 3) == 0 ? RecordStream::MaxRecordBytes : (mode >> 3) - 1;
     const unsigned char split = in.byte();
     const QByteArrayView bytes = in.rest();
 

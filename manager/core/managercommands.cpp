@@ -4,6 +4,7 @@
 
 #include "commandframe.h"
 #include "managermessages.h"
+#include "waits.h"
 
 using CommandFrame::Op;
 
@@ -37,7 +38,7 @@ QList<ManagerCommand> buildTable()
          {},
          {send(CommandFrame::command(Op::TotalRecords))},
          ReplyUse::Show,
-         5000,
+         ScannerTiming::CountReplyLimitMs,
          "Command4",
          false},
         {"Command9",
@@ -46,7 +47,7 @@ QList<ManagerCommand> buildTable()
          {},
          {send(CommandFrame::command(Op::BatteryStatus))},
          ReplyUse::Show,
-         3000,
+         ScannerTiming::ReplyLimitMs,
          "Command9",
          false},
         {"Command24",
@@ -55,7 +56,7 @@ QList<ManagerCommand> buildTable()
          {},
          {send(CommandFrame::command(Op::Version))},
          ReplyUse::ShowVersion,
-         3000,
+         ScannerTiming::ReplyLimitMs,
          "Command24",
          false},
         {"Command5",
@@ -64,7 +65,7 @@ QList<ManagerCommand> buildTable()
          {},
          {send(CommandFrame::scan())},
          ReplyUse::DropAndFlush,
-         1000,
+         ScannerTiming::ShortReplyLimitMs,
          "Command5",
          false},
         // Its wait greys Scan, not itself: a second Stop Scan is always allowed.
@@ -74,14 +75,14 @@ QList<ManagerCommand> buildTable()
          {},
          {send(CommandFrame::stopScan())},
          ReplyUse::DropAndFlush,
-         1000,
+         ScannerTiming::ShortReplyLimitMs,
          "Command5",
          false},
         {"Command26",
          QStringLiteral("Test Buzzer"),
          true,
          {},
-         {send(CommandFrame::buzzer(0x0D)), pause(600), send(CommandFrame::buzzer(0x06))},
+         {send(CommandFrame::buzzer(0x0D)), pause(ScannerTiming::BuzzerPauseMs), send(CommandFrame::buzzer(0x06))},
          ReplyUse::None,
          0,
          "Command26",
@@ -90,10 +91,10 @@ QList<ManagerCommand> buildTable()
          QStringLiteral("Test Vibrator"),
          true,
          {},
-         {send(CommandFrame::vibrator(0x03)), pause(1000), send(CommandFrame::vibrator(0x03)), pause(1000),
-          send(CommandFrame::buzzer(0x0B))},
+         {send(CommandFrame::vibrator(0x03)), pause(ScannerTiming::VibratorPauseMs), send(CommandFrame::vibrator(0x03)),
+          pause(ScannerTiming::VibratorPauseMs), send(CommandFrame::buzzer(0x0B))},
          ReplyUse::Drop,
-         1000,
+         ScannerTiming::ShortReplyLimitMs,
          "Command25",
          false},
         setting("Command13", "Inventory Mode", Op::InventoryMode),
@@ -118,7 +119,7 @@ QList<ManagerCommand> buildTable()
          QStringLiteral("Power Off"),
          false,
          PowerOffQuestion,
-         {send(CommandFrame::command(Op::PowerOff)), pause(1500)},
+         {send(CommandFrame::command(Op::PowerOff)), pause(ScannerTiming::PowerOffPauseMs)},
          ReplyUse::None,
          0,
          "Command6",

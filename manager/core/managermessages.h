@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "openfailure.h"
+#include "portmessages.h"
 
 #include <QByteArray>
 #include <QString>
@@ -55,7 +55,7 @@ inline QString notAPort(const QString &typed)
 // Under "Com Port Error" when the device could not be opened: the reason, then where to look further.
 inline QString portDetail(const QString &reason)
 {
-    return reason + QLatin1Char('\n') + setupCheckHint();
+    return reason + QLatin1Char('\n') + PortMessages::RunCheck;
 }
 
 inline QString linkLost(int portNumber)

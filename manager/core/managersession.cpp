@@ -4,7 +4,7 @@
 
 #include "managermessages.h"
 #include "managerview.h"
-#include "openfailure.h"
+#include "portmessages.h"
 
 namespace {
 
@@ -53,12 +53,20 @@ ConnectResult ManagerSession::connectPort(int portNumber, const QString &typedPo
 {
     if (m_connected)
         return {true, {}};
+    // A Bluetooth connection takes seconds, with the window alive: a second Connect meanwhile waits for the first.
+    if (m_connecting)
+        return {false, {}, true};
     // Always a setting the line takes, so nothing can fail here.
     m_port.setSettings(QStringLiteral("9600,n,8,1"));
     if (!m_port.setPortNumber(portNumber))
         return {false, ManagerMessages::notAPort(typedPort)};
-    if (!m_port.openPort())
-        return {false, ManagerMessages::portDetail(openFailureDetail(m_port))};
+    m_connecting = true;
+    const bool opened = m_port.openPort();
+    m_connecting = false;
+    if (!opened && m_port.openError() == SerialPort::OpenError::Stopped)
+        return {false, {}, true};
+    if (!opened)
+        return {false, ManagerMessages::portDetail(PortMessages::openFailure(m_port))};
     m_connected = true;
     m_portNumber = portNumber;
     m_linkEndExpected = false;

@@ -17,6 +17,8 @@ struct ConnectResult
 {
     bool ok = false;
     QString detail;
+    // Disconnect or Quit ended a Bluetooth connection attempt, or one was still running: nothing to report.
+    bool cancelled = false;
 };
 
 // The manager's port and its connection state, which the indicator shows. The port is open exactly while the
@@ -57,6 +59,7 @@ private:
     ManagerView &m_view;
     SerialPort m_port;
     bool m_connected = false;
+    bool m_connecting = false;
     int m_portNumber = 0;
     bool m_linkEndExpected = false;
     std::shared_ptr<StopFlag> m_connectionStop;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "portlistener.h"
+#include "waits.h"
 
 #include <QByteArray>
 #include <QTimer>
@@ -27,7 +28,7 @@ class MemoryDownload : public PortListener
 public:
     enum class End { Silence, Stopped, LinkLost };
 
-    static constexpr int SilenceMs = 2000;
+    static constexpr int SilenceMs = ScannerTiming::DownloadSilenceMs;
 
     MemoryDownload(SerialPort &port, const StopFlag &stopReceive, ListView &list, DownloadStatusView &status,
                    QObject *parent = nullptr);

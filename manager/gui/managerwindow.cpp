@@ -168,7 +168,7 @@ void ManagerWindow::centreOnScreen()
 void ManagerWindow::connectPort()
 {
     const ConnectResult result = m_session.connectPort(m_ports->chosenPortNumber(), m_ports->currentText());
-    if (!result.ok)
+    if (!result.ok && !result.cancelled)
         inform(ManagerMessages::ComPortError, result.detail);
 }
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "chartmessages.h"
 #include "chartpainter.h"
-#include "qrreader.h"
+#include "chartreader.h"
 #include "quantitygrouper.h"
+#include "settingfiles.h"
 
 #include <QPainter>
 #include <QTest>
@@ -10,6 +12,47 @@
 #include <cmath>
 
 Q_DECLARE_METATYPE(Chart)
+Q_DECLARE_METATYPE(Symbology)
+
+namespace {
+
+// Every command code set in one symbology, each payload with bytes a scanner's setting codes carry: escape, CR,
+// LF, tab, a zero byte.
+QByteArray everyCommandCode(const QString &symbology)
+{
+    const QByteArray word = symbology.toLatin1();
+    return "# every code\n"
+           "factory-default " +
+           word +
+           " = \\x1b%FD\\r\n"
+           "default " +
+           word +
+           " = $DEF01\\r\\n\n"
+           "bluetooth-spp " +
+           word +
+           " = %%BTSPP\\t1\n"
+           "pairing " +
+           word +
+           " = ^PAIR\\x00\n"
+           "real-time " +
+           word +
+           " = ~RT|\n"
+           "inventory " +
+           word + " = #INV=1\\\\\n";
+}
+
+QImage drawn(const ChartPainter &chart, qreal scale)
+{
+    const QSize size = chart.size();
+    QImage image(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale)), QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    chart.paint(painter);
+    return image;
+}
+
+} // namespace
 
 class TestChartPainter : public QObject
 {
@@ -18,6 +61,9 @@ class TestChartPainter : public QObject
 private Q_SLOTS:
     void everyCodeReadsAsItsPayload_data();
     void everyCodeReadsAsItsPayload();
+    void everySymbologyReadsOnScreenAndPaper_data();
+    void everySymbologyReadsOnScreenAndPaper();
+    void unsetCodeIsAMarkedEmptyCell();
     void quantityCodesAreDravonsQuantityRecords();
 };
 
@@ -38,24 +84,91 @@ void TestChartPainter::everyCodeReadsAsItsPayload()
 {
     QFETCH(Chart, chart);
     QFETCH(qreal, scale);
-    const ChartPainter chartPainter(chart);
-    const QSize size = chartPainter.size();
-    QImage image(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale)), QImage::Format_RGB32);
-    image.fill(Qt::gray);
+    const SettingFiles files;
+    QVERIFY(files.write(SettingFiles::User, everyCommandCode(QStringLiteral("qr"))));
+    const ChartPainter chartPainter(chart, files.load());
+    for (const ChartCode &code : chartPainter.codes())
+        QVERIFY2(code.isSet(), qPrintable(code.caption));
+
+    const QStringList mismatches = chartMismatches(drawn(chartPainter, scale), chartPainter, scale);
+    QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(QStringLiteral("; "))));
+}
+
+void TestChartPainter::everySymbologyReadsOnScreenAndPaper_data()
+{
+    QTest::addColumn<Chart>("chart");
+    QTest::addColumn<QString>("symbology");
+    QTest::addColumn<qreal>("scale");
+
+    const struct
     {
-        QPainter painter(&image);
-        painter.scale(scale, scale);
-        chartPainter.paint(painter);
+        const char *name;
+        qreal scale;
+    } resolutions[] = {{"on the screen", 1.0}, {"on a 300 dpi page", 300 / 96.0}, {"on a 600 dpi page", 600 / 96.0}};
+    for (Symbology symbology : allSymbologies()) {
+        for (const auto &resolution : resolutions) {
+            const QByteArray name = symbologyKey(symbology).toLatin1();
+            QTest::addRow("%s %s", name.constData(), resolution.name)
+                << Chart::WizardCommands << symbologyKey(symbology) << resolution.scale;
+        }
+    }
+    QTest::addRow("code128 between device pixels") << Chart::ManagerCommands << "code128" << 1.37;
+    QTest::addRow("pdf417 between device pixels") << Chart::ManagerCommands << "pdf417" << 1.37;
+}
+
+void TestChartPainter::everySymbologyReadsOnScreenAndPaper()
+{
+    QFETCH(Chart, chart);
+    QFETCH(QString, symbology);
+    QFETCH(qreal, scale);
+    const SettingFiles files;
+    QVERIFY(files.write(SettingFiles::User, everyCommandCode(symbology)));
+    const SettingCodes settings = files.load();
+    QVERIFY(settings.problems().isEmpty());
+    const ChartPainter chartPainter(chart, settings);
+    for (const ChartCode &code : chartPainter.codes()) {
+        QVERIFY2(code.isSet(), qPrintable(code.caption));
+        QCOMPARE(code.symbology, *symbologyFromKey(symbology));
     }
 
-    const QStringList mismatches = chartMismatches(image, chartPainter, scale);
+    const QStringList mismatches = chartMismatches(drawn(chartPainter, scale), chartPainter, scale);
     QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(QStringLiteral("; "))));
+}
+
+void TestChartPainter::unsetCodeIsAMarkedEmptyCell()
+{
+    // Bluetooth SPP is set, the others not: they show no code at all, but a red frame with words in it.
+    const SettingFiles files;
+    QVERIFY(files.write(SettingFiles::User, "bluetooth-spp = %%BTSPP\n"));
+    const ChartPainter chartPainter(Chart::WizardCommands, files.load());
+    const QImage image = drawn(chartPainter, 1);
+    const QStringList mismatches = chartMismatches(image, chartPainter, 1);
+    QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(QStringLiteral("; "))));
+
+    for (int i = 0; i < chartPainter.codes().size(); ++i) {
+        const ChartCode &code = chartPainter.codes().at(i);
+        const QRect cell = chartPainter.codeRect(i);
+        int red = 0, dark = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                red += pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80;
+                dark += pixel.red() < 80 && pixel.green() < 80 && pixel.blue() < 80;
+            }
+        }
+        if (code.isSet()) {
+            QCOMPARE(red, 0);
+        } else {
+            QVERIFY2(red > cell.width(), qPrintable(code.caption)); // the frame and "NOT SET"
+            QVERIFY2(dark > 0, qPrintable(code.caption));           // where to set it
+        }
+    }
 }
 
 void TestChartPainter::quantityCodesAreDravonsQuantityRecords()
 {
     // The operator scans a barcode, then the digits of its quantity from the chart, by their captions.
-    const QList<ChartCode> codes = chartCodes(Chart::Quantity);
+    const QList<ChartCode> codes = chartCodes(Chart::Quantity, SettingCodes());
     QStringList captions;
     for (const ChartCode &code : codes)
         captions << code.caption;

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "chartpainter.h"
+#include "chartpicture.h"
+#include "chartreader.h"
 #include "chartwindow.h"
 #include "messagebox.h"
 #include "modalprobe.h"
 #include "printtarget.h"
-#include "qrreader.h"
+#include "settingfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -20,6 +23,25 @@ Q_DECLARE_METATYPE(Chart)
 namespace {
 
 const QString Question = QStringLiteral("You can print these Barcode in case is hard to read on the screen !");
+
+// The payloads the charts carried while the scanner's codes were not known: with them set, the windows must look
+// exactly as they did then (tests/common_windows/data holds the pictures).
+const QByteArray FormerPlaceholders = "factory-default = PLACEHOLDER-FACTORY-DEFAULT\n"
+                                      "default = PLACEHOLDER-DEFAULT\n"
+                                      "bluetooth-spp = PLACEHOLDER-BLUETOOTH-SPP\n"
+                                      "pairing = PLACEHOLDER-PAIRING\n"
+                                      "real-time = PLACEHOLDER-REAL-TIME\n"
+                                      "inventory = PLACEHOLDER-INVENTORY\n";
+
+// A scanner's codes as a user writes them: each symbology once, control bytes, the user's entries over the site's.
+const QByteArray SiteCodes = "factory-default code128 = \\x1b%FD\\r\n"
+                             "pairing = SITE-PAIRING\n";
+const QByteArray UserCodes = "# the scanner's manual, page 12\n"
+                             "default datamatrix = $DEF01\\r\\n\n"
+                             "bluetooth-spp = %%BTSPP\\t1\n"
+                             "pairing pdf417 = ^PAIR\\x00\n"
+                             "real-time code128 = ~RT|\n"
+                             "inventory qr = #INV=1\\\\\n";
 
 template <typename T> T *control(QWidget &window, const char *name)
 {
@@ -75,6 +97,8 @@ private Q_SLOTS:
     void captionsAndPlacement();
     void everyShownCodeReadsAsItsPayload_data();
     void everyShownCodeReadsAsItsPayload();
+    void looksAsBeforeWhenEveryCodeIsSet_data();
+    void looksAsBeforeWhenEveryCodeIsSet();
     void printing_data();
     void printing();
     void opensModalCentredOnOpener_data();
@@ -157,22 +181,85 @@ void TestChartWindow::captionsAndPlacement()
 void TestChartWindow::everyShownCodeReadsAsItsPayload_data()
 {
     QTest::addColumn<Chart>("chart");
-    QTest::addRow("wizard command chart") << Chart::WizardCommands;
-    QTest::addRow("quantity chart") << Chart::Quantity;
-    QTest::addRow("manager command chart") << Chart::ManagerCommands;
+    QTest::addColumn<bool>("filesWritten");
+    QTest::addColumn<int>("dpi"); // 0: the picture on the screen; otherwise painted for a page as printing does
+
+    const struct
+    {
+        Chart chart;
+        const char *name;
+    } charts[] = {{Chart::WizardCommands, "wizard command chart"},
+                  {Chart::Quantity, "quantity chart"},
+                  {Chart::ManagerCommands, "manager command chart"}};
+    for (const auto &c : charts) {
+        QTest::addRow("%s on the screen", c.name) << c.chart << true << 0;
+        QTest::addRow("%s at 300 dpi", c.name) << c.chart << true << 300;
+        QTest::addRow("%s at 600 dpi", c.name) << c.chart << true << 600;
+    }
+    QTest::addRow("wizard command chart with no file: empty cells") << Chart::WizardCommands << false << 0;
+    QTest::addRow("manager command chart with no file, printed") << Chart::ManagerCommands << false << 300;
 }
 
 void TestChartWindow::everyShownCodeReadsAsItsPayload()
 {
     QFETCH(Chart, chart);
+    QFETCH(bool, filesWritten);
+    QFETCH(int, dpi);
+    const SettingFiles files;
+    if (filesWritten) {
+        QVERIFY(files.write(SettingFiles::Site, SiteCodes));
+        QVERIFY(files.write(SettingFiles::User, UserCodes));
+    }
     ChartWindow window(chart);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto *picture = control<QFrame>(window, "Picture1");
-    const QImage shown = picture->grab().toImage();
+    auto *picture = static_cast<ChartPicture *>(control<QFrame>(window, "Picture1"));
 
-    const QStringList mismatches = chartMismatches(shown, ChartPainter(chart), 1, picture->contentsRect().topLeft());
+    const ChartPainter expected(chart, files.load());
+    QVERIFY(files.load().problems().isEmpty());
+    for (const ChartCode &code : expected.codes())
+        QCOMPARE(code.isSet(), filesWritten || code.key.isEmpty());
+    QImage shown;
+    qreal scale = 1;
+    QPoint offset = picture->contentsRect().topLeft();
+    if (dpi == 0) {
+        shown = picture->grab().toImage();
+    } else {
+        // As the print path paints a page: the picture box at the printer's resolution, drawn, not grabbed.
+        scale = dpi / 96.0;
+        shown = QImage((QSizeF(picture->size()) * scale).toSize(), QImage::Format_RGB32);
+        shown.fill(Qt::white);
+        QPainter painter(&shown);
+        painter.scale(scale, scale);
+        picture->paintBox(painter);
+    }
+    const QStringList mismatches = chartMismatches(shown, expected, scale, offset);
     QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(QStringLiteral("; "))));
+}
+
+void TestChartWindow::looksAsBeforeWhenEveryCodeIsSet_data()
+{
+    QTest::addColumn<Chart>("chart");
+    QTest::addRow("wizard command chart") << Chart::WizardCommands;
+    QTest::addRow("quantity chart") << Chart::Quantity;
+    QTest::addRow("manager command chart") << Chart::ManagerCommands;
+}
+
+void TestChartWindow::looksAsBeforeWhenEveryCodeIsSet()
+{
+    QFETCH(Chart, chart);
+    const SettingFiles files;
+    QVERIFY(files.write(SettingFiles::User, FormerPlaceholders));
+    ChartWindow window(chart);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    const QString reference = QStringLiteral(CHART_REFERENCE_DIR "/chart-%1.png").arg(window.objectName());
+    const QImage before = QImage(reference).convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(!before.isNull(), qPrintable(reference));
+    QCOMPARE(shown.size(), before.size());
+    QVERIFY(shown == before);
 }
 
 void TestChartWindow::printing_data()

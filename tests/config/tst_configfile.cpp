@@ -36,7 +36,7 @@ DownloadConfig sampleConfig()
     c.EndMessageText = "<ETX>";
     c.ComPort = "Com-12";
     c.BaudRate = "19200";
-    c.ExistingFileAction = "2";
+    c.ExistingFileAction = ExistingFileCode::Append;
     c.ClearMemoryOnExit = "0";
     c.BarcodeFixedLength = "1";
     c.QuantityFixedLength = "1";

@@ -17,6 +17,8 @@ private Q_SLOTS:
     void wizardDefaults();
     void downloadFallback();
     void fallbackDiffersFromWizardInThreeFields();
+    void codesAreTheFileBytes_data();
+    void codesAreTheFileBytes();
 };
 
 void TestDownloadConfig::fieldTableNamesEveryMemberOnce()
@@ -62,7 +64,7 @@ void TestDownloadConfig::wizardDefaults()
     QCOMPARE(c.EndMessageText, QByteArray("<EOT>"));
     QCOMPARE(c.ComPort, QByteArray("Com-1"));
     QCOMPARE(c.BaudRate, QByteArray("9600"));
-    QCOMPARE(c.ExistingFileAction, QByteArray("0"));
+    QCOMPARE(c.ExistingFileAction, QByteArray(ExistingFileCode::Overwrite));
     QCOMPARE(c.ClearMemoryOnExit, QByteArray("1"));
     QCOMPARE(c.BarcodeFixedLength, QByteArray("0"));
     QCOMPARE(c.QuantityFixedLength, QByteArray("0"));
@@ -80,7 +82,7 @@ void TestDownloadConfig::downloadFallback()
 {
     const DownloadConfig c = DownloadConfig::downloadFallback();
     QCOMPARE(c.OutputFile, QByteArray("OUTPUT.POL"));
-    QCOMPARE(c.ExistingFileAction, QByteArray("1"));
+    QCOMPARE(c.ExistingFileAction, QByteArray(ExistingFileCode::Ask));
     QCOMPARE(c.SplashScreen, QByteArray("1"));
     QCOMPARE(c.UseQuantity, QByteArray("0")); // without a file a plain download still saves the records
     QCOMPARE(c.ClearMemoryOnExit, QByteArray("1"));
@@ -99,6 +101,28 @@ void TestDownloadConfig::fallbackDiffersFromWizardInThreeFields()
     const QStringList expected = {QStringLiteral("OutputFile"), QStringLiteral("ExistingFileAction"),
                                   QStringLiteral("SplashScreen")};
     QCOMPARE(differing, expected);
+}
+
+void TestDownloadConfig::codesAreTheFileBytes_data()
+{
+    QTest::addColumn<QByteArray>("code");
+    QTest::addColumn<QByteArray>("inFile");
+    QTest::addRow("overwrite") << QByteArray(ExistingFileCode::Overwrite) << QByteArray("0");
+    QTest::addRow("ask before overwriting") << QByteArray(ExistingFileCode::Ask) << QByteArray("1");
+    QTest::addRow("append") << QByteArray(ExistingFileCode::Append) << QByteArray("2");
+    QTest::addRow("no header or terminator") << QByteArray(TextModeCode::NoText) << QByteArray("0");
+    QTest::addRow("header or terminator as one character") << QByteArray(TextModeCode::Character) << QByteArray("1");
+    QTest::addRow("header or terminator as a text") << QByteArray(TextModeCode::Text) << QByteArray("2");
+    QTest::addRow("flag off") << QByteArray(FlagCode::Off) << QByteArray("0");
+    QTest::addRow("flag on") << QByteArray(FlagCode::On) << QByteArray("1");
+}
+
+void TestDownloadConfig::codesAreTheFileBytes()
+{
+    // Files written by earlier wizards hold these bytes: a renamed code must never change them.
+    QFETCH(QByteArray, code);
+    QFETCH(QByteArray, inFile);
+    QCOMPARE(code, inFile);
 }
 
 QTEST_GUILESS_MAIN(TestDownloadConfig)

@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder to install into> -DENTRY_COUNT=<n> -P checkinstall.cmake
+# cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder to install into> -DENTRY_COUNT=<n> -DSOURCE_DIR=<source>
+#       -DDOC_DIR=<docs folder under the prefix> -DVERSION=<version> -P checkinstall.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} OUTPUT_QUIET
                 RESULT_VARIABLE result)
@@ -48,6 +49,45 @@ endforeach()
 if(NOT EXISTS ${PREFIX}/bin/scanner-sim)
     string(APPEND faults "\nscanner-sim is not installed")
 endif()
+if(EXISTS ${PREFIX}/bin/zorvalinex-check)
+    execute_process(COMMAND ${PREFIX}/bin/zorvalinex-check --version OUTPUT_VARIABLE version RESULT_VARIABLE result)
+    if(NOT result EQUAL 0 OR NOT version MATCHES " ${VERSION}\n$")
+        string(APPEND faults "\nzorvalinex-check --version says \"${version}\" (status ${result}), not ${VERSION}")
+    endif()
+else()
+    string(APPEND faults "\nzorvalinex-check is not installed")
+endif()
+
+# The documents, as the source has them: the licence, the guide with every picture it shows, the reference and the
+# examples that the guide and zorvalinex-check point to.
+set(docs ${PREFIX}/${DOC_DIR})
+set(expected copyright=packaging/copyright guide.md=docs/guide.md reference.md=docs/reference.md)
+file(GLOB examples RELATIVE ${SOURCE_DIR}/docs/examples ${SOURCE_DIR}/docs/examples/*)
+foreach(example IN LISTS examples)
+    list(APPEND expected examples/${example}=docs/examples/${example})
+endforeach()
+file(STRINGS ${SOURCE_DIR}/docs/guide.md picture_lines REGEX "\\]\\(screenshots/[^)]*\\)")
+foreach(line IN LISTS picture_lines)
+    string(REGEX MATCHALL "\\]\\(screenshots/[^)]*\\)" pictures "${line}")
+    foreach(picture IN LISTS pictures)
+        string(REGEX REPLACE "^\\]\\((.*)\\)$" "\\1" picture "${picture}")
+        list(APPEND expected ${picture}=docs/${picture})
+    endforeach()
+endforeach()
+foreach(pair IN LISTS expected)
+    string(REPLACE "=" ";" pair "${pair}")
+    list(GET pair 0 installed)
+    list(GET pair 1 source)
+    if(NOT EXISTS ${docs}/${installed})
+        string(APPEND faults "\n${DOC_DIR}/${installed} is not installed")
+        continue()
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${docs}/${installed} ${SOURCE_DIR}/${source}
+                    RESULT_VARIABLE differ)
+    if(differ)
+        string(APPEND faults "\n${DOC_DIR}/${installed} differs from ${source}")
+    endif()
+endforeach()
 if(faults)
     message(FATAL_ERROR "Installed files:${faults}")
 endif()

@@ -137,7 +137,7 @@ void TestDravonDownload::lineFeedsStayAndNulsGo()
 void TestDravonDownload::appendModeKeepsOldContent()
 {
     DravonRun run;
-    run.config.ExistingFileAction = "2";
+    run.config.ExistingFileAction = ExistingFileCode::Append;
     run.config.FileHeaderMode = "2";
     run.config.FileHeaderText = "BEGIN";
     QFile old(run.workDir() + QStringLiteral("/OUTPUT.TXT"));

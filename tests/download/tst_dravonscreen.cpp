@@ -34,7 +34,7 @@ void TestDravonScreen::scannerArrivingLateIsWaitedFor()
 void TestDravonScreen::yesToOverwriteStartsTheFileAfresh()
 {
     DravonRun run;
-    run.config.ExistingFileAction = "1";
+    run.config.ExistingFileAction = ExistingFileCode::Ask;
     run.answers = {MessageBox::Answer::Yes};
     QVERIFY(TestFiles::write(run.outputPath(), "OLD\r\n"));
     QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("A1")}));

@@ -6,6 +6,7 @@
 #include "testfiles.h"
 #include "uucplock.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QTest>
 
@@ -93,7 +94,7 @@ void TestDravonStartup::refusedStartEndsWithOneMessage()
 void TestDravonStartup::declinedOverwriteTouchesNothing()
 {
     DravonRun run;
-    run.config.ExistingFileAction = "1";
+    run.config.ExistingFileAction = ExistingFileCode::Ask;
     run.answers = {MessageBox::Answer::No};
     QFile old(run.workDir() + QStringLiteral("/OUTPUT.TXT"));
     QVERIFY(old.open(QIODevice::WriteOnly));
@@ -133,13 +134,17 @@ void TestDravonStartup::escWhileWaitingEndsBeforeAnyTraffic()
 void TestDravonStartup::windowAtStart()
 {
     DravonRun run;
-    QStringList visible;
+    QStringList visible, texts;
     QString title, function;
     QSize size;
     run.watch = [&](MainWindow &window) {
         if (!title.isEmpty())
             return;
         title = window.windowTitle();
+        for (const char *name : {"Frame1", "Frame2", "Frame3", "Frame4", "Frame5"})
+            texts << window.findChild<QGroupBox *>(QLatin1String(name))->title();
+        for (const char *name : {"Label1", "Label2"})
+            texts << window.findChild<QLabel *>(QLatin1String(name))->text();
         size = window.size();
         function = DravonRun::functionText(window);
         for (const QLabel *step : window.findChildren<QLabel *>(QStringLiteral("Label6")))
@@ -154,6 +159,9 @@ void TestDravonStartup::windowAtStart()
     QCOMPARE(title, QStringLiteral("ZORVALINEX  SPP  VANTOREL 5.0"));
     QCOMPARE(size, QSize(367, 304));
     QCOMPARE(function, QStringLiteral("Waiting..."));
+    QCOMPARE(texts, (QStringList{QStringLiteral("Status"), QStringLiteral("Version name"), QStringLiteral("Records"),
+                                 QStringLiteral("Record"), QStringLiteral("Function"), QStringLiteral("Off Line"),
+                                 QStringLiteral("On Line")}));
     // Neither status label yet, and one step text.
     QCOMPARE(visible, QStringList{QStringLiteral("Label6")});
 }

@@ -4,7 +4,10 @@
 
 #include <QTest>
 
+#include <csignal>
+
 Q_DECLARE_METATYPE(EndNotice::Urgency)
+Q_DECLARE_METATYPE(StartProblem)
 
 namespace {
 
@@ -59,8 +62,7 @@ void TestEndNotice::cycleEnds_data()
         << QStringLiteral("The scanner holds no records. Nothing was written to %1.").arg(File) << normal;
 
     CycleResult kept = ended(CycleEnd::RecordsKept, 5, 3, 3);
-    kept.keptReasons =
-        QStringList{QStringLiteral("only 3 of 5 records arrived"), QStringLiteral("the last record was cut off")};
+    kept.keptReasons = {{KeptReason::Code::RecordsMissing, 3, 5, {}}, {KeptReason::Code::LastRecordCut}};
     QTest::addRow("records kept says why, how much reached the file, and is critical")
         << kept << QStringLiteral("Download incomplete: records kept on the scanner")
         << QStringLiteral("The scanner's memory was not cleared: only 3 of 5 records arrived; the last record was cut "
@@ -90,6 +92,8 @@ void TestEndNotice::cycleEnds_data()
         << normal;
     QTest::addRow("Esc is the operator's own end: no notification")
         << ended(CycleEnd::Stopped, 5, 2, 2) << QString() << QString() << normal;
+    QTest::addRow("the session's end reaches nobody: no notification")
+        << ended(CycleEnd::SystemStopped, 5, 2, 2) << QString() << QString() << normal;
 }
 
 void TestEndNotice::cycleEnds()
@@ -109,26 +113,39 @@ void TestEndNotice::cycleEnds()
 
 void TestEndNotice::startEnds_data()
 {
-    QTest::addColumn<ExitStatus>("status");
-    QTest::addColumn<QString>("why");
+    using Code = StartProblem::Code;
+    QTest::addColumn<StartProblem>("problem");
     QTest::addColumn<QString>("summary");
     QTest::addColumn<QString>("body");
+    const QString cannot = QStringLiteral("Could not connect to the scanner");
     QTest::addRow("port missing says which and why")
-        << ExitStatus::CannotConnect << QStringLiteral("/dev/rfcomm0: no such device")
-        << QStringLiteral("Could not connect to the scanner")
+        << StartProblem{Code::CannotOpen, QStringLiteral("/dev/rfcomm0: no such device")} << cannot
         << QStringLiteral("Nothing was downloaded: /dev/rfcomm0: no such device.");
+    QTest::addRow("BAUD rate the line cannot take quotes the settings")
+        << StartProblem{Code::BadSettings, QStringLiteral("12345,n,8,1")} << cannot
+        << QStringLiteral("Nothing was downloaded: unusable port settings \"12345,n,8,1\".");
+    QTest::addRow("COM port without a number quotes the setting")
+        << StartProblem{Code::BadPortNumber, QStringLiteral("COM1")} << cannot
+        << QStringLiteral("Nothing was downloaded: no port number in \"COM1\".");
+    QTest::addRow("separator outside 0..255 names the field")
+        << StartProblem{Code::BadSeparator,
+                        QStringLiteral(
+                            "a separator code in kovwiz.cfg lies outside 0..255: FieldSeparatorChar \"300\"")}
+        << cannot
+        << QStringLiteral("Nothing was downloaded: a separator code in kovwiz.cfg lies outside 0..255: "
+                          "FieldSeparatorChar \"300\".");
     QTest::addRow("\"No\" to overwriting is the operator's own end: no notification")
-        << ExitStatus::Declined << QStringLiteral("the output file exists and was not to be overwritten") << QString()
-        << QString();
+        << StartProblem{Code::Declined} << QString() << QString();
+    QTest::addRow("the session's end during the start reaches nobody: no notification")
+        << StartProblem{Code::SystemStopped, {}, SIGTERM} << QString() << QString();
 }
 
 void TestEndNotice::startEnds()
 {
-    QFETCH(ExitStatus, status);
-    QFETCH(QString, why);
+    QFETCH(StartProblem, problem);
     QFETCH(QString, summary);
     QFETCH(QString, body);
-    const EndNotice notice = startEndNotice(status, why);
+    const EndNotice notice = startEndNotice(problem);
     QCOMPARE(notice.wanted(), !summary.isEmpty());
     QCOMPARE(notice.summary, summary);
     QCOMPARE(notice.body, body);

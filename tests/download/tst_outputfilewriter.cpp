@@ -29,7 +29,7 @@ DownloadConfig writerConfig(const QString &path, const Tweaks &tweaks = {})
     DownloadConfig config = DownloadConfig::downloadFallback();
     config.OutputFile = QFile::encodeName(path);
     config.EndMessageEnabled = "0";
-    config.ExistingFileAction = "0";
+    config.ExistingFileAction = ExistingFileCode::Overwrite;
     return tweaked(config, tweaks);
 }
 
@@ -196,7 +196,7 @@ void TestOutputFileWriter::framingLines()
 void TestOutputFileWriter::appendingRuns()
 {
     using C = DownloadConfig;
-    const DownloadConfig config = writerConfig(filePath(), {{&C::ExistingFileAction, "2"},
+    const DownloadConfig config = writerConfig(filePath(), {{&C::ExistingFileAction, ExistingFileCode::Append},
                                                             {&C::FileHeaderMode, "2"},
                                                             {&C::FileHeaderText, "H"},
                                                             {&C::FileTerminatorMode, "1"},

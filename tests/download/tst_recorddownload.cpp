@@ -20,15 +20,17 @@ class RecordingView : public DownloadView
 {
 public:
     void showLinkState(LinkState) override {}
-    void setFunction(const QString &) override {}
-    void setVersion(const QByteArray &) override {}
+    void showStep(Step) override {}
+    void showVersion(const QByteArray &) override {}
+    void clearVersion() override {}
     void setTotal(const QByteArray &) override {}
     void setRecord(const QByteArray &text) override
     {
         record = text;
         recordShownAt = clock.elapsed();
     }
-    void setCaption(const QString &) override {}
+    void showPortCaption(int) override {}
+    void showOutputFileCaption(const QString &) override {}
     void setBarMaximum(int) override {}
     void setBarValue(int value) override
     {

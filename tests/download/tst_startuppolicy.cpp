@@ -89,10 +89,12 @@ void TestStartupPolicy::existingFileRule_data()
     QTest::addColumn<bool>("fileThere");
     QTest::addColumn<Code>("code");
     QTest::addColumn<bool>("existed");
-    QTest::addRow("check mode asks about an existing file") << QByteArray("1") << true << Code::AskOverwrite << true;
-    QTest::addRow("check mode asks about a missing file") << QByteArray("1") << false << Code::Ready << false;
-    QTest::addRow("append mode asks") << QByteArray("2") << true << Code::Ready << true;
-    QTest::addRow("overwrite mode asks or probes") << QByteArray("0") << true << Code::Ready << false;
+    const QByteArray ask(ExistingFileCode::Ask), append(ExistingFileCode::Append);
+    QTest::addRow("check mode asks about an existing file") << ask << true << Code::AskOverwrite << true;
+    QTest::addRow("check mode asks about a missing file") << ask << false << Code::Ready << false;
+    QTest::addRow("append mode asks") << append << true << Code::Ready << true;
+    QTest::addRow("overwrite mode asks or probes")
+        << QByteArray(ExistingFileCode::Overwrite) << true << Code::Ready << false;
     QTest::addRow("unknown mode asks") << QByteArray("7") << true << Code::Ready << false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "configfile.h"
 #include "configtweaks.h"
+#include "settingcodescheck.h"
 #include "setupchecks.h"
 #include "testfiles.h"
 #include "uucplock.h"
@@ -282,6 +283,8 @@ private Q_SLOTS:
     void reportLayout();
     void docFolderOfAnInstalledCopy_data();
     void docFolderOfAnInstalledCopy();
+    void settingCodes_data();
+    void settingCodes();
 };
 
 void TestSetupCheck::faultsUsersMeet_data()
@@ -610,6 +613,90 @@ void TestSetupCheck::docFolderOfAnInstalledCopy()
     QFETCH(QString, executableFolder);
     QFETCH(QString, docFolder);
     QCOMPARE(SystemView::docFolderFor(executableFolder), docFolder);
+}
+
+void TestSetupCheck::settingCodes_data()
+{
+    QTest::addColumn<QByteArray>("user"); // setting-codes.conf in the user's folder; "-" for none, "/" for a folder
+    QTest::addColumn<QByteArray>("site");
+    // Every finding, "LEVEL: piece of its text or fix", in order; {user} and {site} stand for the two files.
+    QTest::addColumn<QStringList>("expected");
+
+    const QString allUnset = QStringLiteral("\"Factory Default\" (factory-default), \"Default\" (default), \"Bluetooth "
+                                            "SPP\" (bluetooth-spp), \"Pairing\" (pairing), \"Real Time\" (real-time), "
+                                            "\"Inventory\" (inventory)");
+    QTest::addRow("no file: every code is not set, and where to write them")
+        << QByteArray("-") << QByteArray("-")
+        << QStringList{QStringLiteral("WARNING: Not set: ") + allUnset,
+                       QStringLiteral("WARNING: There is no setting file: none of {user}, {site}."),
+                       QStringLiteral("WARNING: \"name = payload\" in {user};")};
+    QTest::addRow("the user's entry wins, and each code names its file and line")
+        << QByteArray("# mine\nbluetooth-spp datamatrix = USER-BT\n")
+        << QByteArray("bluetooth-spp = SITE-BT\npairing code128 = SITE-PAIR\n")
+        << QStringList{
+               QStringLiteral("OK: \"Bluetooth SPP\" (bluetooth-spp) is set: Data Matrix, from {user}, line 2."),
+               QStringLiteral("OK: \"Pairing\" (pairing) is set: Code 128, from {site}, line 2."),
+               QStringLiteral("WARNING: Not set: \"Factory Default\" (factory-default), \"Default\" (default), "
+                              "\"Real Time\" (real-time), \"Inventory\" (inventory)."),
+               QStringLiteral("WARNING: Read: {user}, {site}.")};
+    QTest::addRow("a malformed line is named and the site's entry stands")
+        << QByteArray("factory-default = F\ndefault = D\nbluetooth-spp = B\npairing aztec = P\nreal-time = R\n"
+                      "inventory = I\n")
+        << QByteArray("pairing = SITE-PAIR\n")
+        << QStringList{
+               QStringLiteral("OK: \"Factory Default\" (factory-default) is set: QR Code, from {user}, line 1."),
+               QStringLiteral("OK: \"Default\" (default) is set"),
+               QStringLiteral("OK: \"Bluetooth SPP\" (bluetooth-spp) is set"),
+               QStringLiteral("OK: \"Pairing\" (pairing) is set: QR Code, from {site}, line 1."),
+               QStringLiteral("OK: \"Real Time\" (real-time) is set"),
+               QStringLiteral("OK: \"Inventory\" (inventory) is set"),
+               QStringLiteral("WARNING: {user}, line 4: unknown symbology \"aztec\"; the symbologies are qr, "
+                              "code128, datamatrix, pdf417. The charts pass it over.")};
+    QTest::addRow("a folder in the file's place")
+        << QByteArray("/") << QByteArray("inventory = I\n")
+        << QStringList{QStringLiteral("OK: \"Inventory\" (inventory) is set"),
+                       QStringLiteral("WARNING: {user}: the file cannot be read: it is not a regular file."),
+                       QStringLiteral("WARNING: Not set: \"Factory Default\""),
+                       QStringLiteral("WARNING: Read: {user}, {site}.")};
+}
+
+void TestSetupCheck::settingCodes()
+{
+    QFETCH(QByteArray, user);
+    QFETCH(QByteArray, site);
+    QFETCH(QStringList, expected);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString userFile = root.filePath(QStringLiteral("home/zorvalinex/setting-codes.conf"));
+    const QString siteFile = root.filePath(QStringLiteral("xdg/zorvalinex/setting-codes.conf"));
+    for (const auto &[file, content] : {std::pair{userFile, user}, std::pair{siteFile, site}}) {
+        if (content == "-")
+            continue;
+        QVERIFY(QDir().mkpath(content == "/" ? file : QFileInfo(file).path()));
+        if (content != "/")
+            QVERIFY(TestFiles::write(file, content));
+    }
+
+    const CheckReport::Section section = SetupChecks::checkSettingCodes({userFile, siteFile});
+    QCOMPARE(section.title, QStringLiteral("Setting codes"));
+    QStringList findings;
+    for (const Finding &finding : section.findings)
+        findings << described(finding);
+    const QString text = findings.join(QLatin1Char('\n'));
+    // Several pieces may describe one finding; the findings come in the pieces' order, and none goes unnamed.
+    qsizetype at = 0;
+    QList<qsizetype> named;
+    for (QString piece : std::as_const(expected)) {
+        piece.replace(QStringLiteral("{user}"), userFile).replace(QStringLiteral("{site}"), siteFile);
+        const QString level = piece.section(QLatin1Char(':'), 0, 0) + QLatin1Char(':');
+        const QString words = piece.section(QLatin1Char(':'), 1).mid(1);
+        while (at < findings.size() && !(findings.at(at).startsWith(level) && findings.at(at).contains(words)))
+            ++at;
+        QVERIFY2(at < findings.size(), qPrintable(QStringLiteral("missing \"%1\" in:\n%2").arg(piece, text)));
+        named << at;
+    }
+    for (qsizetype i = 0; i < findings.size(); ++i)
+        QVERIFY2(named.contains(i), qPrintable(QStringLiteral("unexpected finding:\n%1").arg(findings.at(i))));
 }
 
 QTEST_GUILESS_MAIN(TestSetupCheck)

@@ -177,7 +177,7 @@ void TestForm12::save_data()
         << Tweaks{} << FormSteps{select(C::Check6), select(C::Check4), select(C::Option12), select(C::Option7)} << saved
         << Tweaks{{&DownloadConfig::UseQuantity, "1"},    {&DownloadConfig::QuantityFixedLength, "1"},
                   {&DownloadConfig::QuantityLength, "1"}, {&DownloadConfig::QuantityFiller, "48"},
-                  {&DownloadConfig::QuantityAlign, "R"},  {&DownloadConfig::ExistingFileAction, "1"}}
+                  {&DownloadConfig::QuantityAlign, "R"},  {&DownloadConfig::ExistingFileAction, ExistingFileCode::Ask}}
         << none;
 }
 
@@ -231,7 +231,7 @@ void TestForm12::resetThenSaveWritesTheDefaults()
                                 {&DownloadConfig::FileTerminatorMode, "2"},
                                 {&DownloadConfig::FileTerminatorText, "END"},
                                 {&DownloadConfig::RecordTerminator2Char, "13"},
-                                {&DownloadConfig::ExistingFileAction, "2"},
+                                {&DownloadConfig::ExistingFileAction, ExistingFileCode::Append},
                                 {&DownloadConfig::ClearMemoryOnExit, "0"},
                                 {&DownloadConfig::BarcodeFixedLength, "1"},
                                 {&DownloadConfig::BarcodeLength, "20"},

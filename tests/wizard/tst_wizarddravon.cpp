@@ -68,7 +68,7 @@ void TestWizardDravon::dravonWritesThePreviewedLine()
     DravonRun run;
     run.config = loaded.config;
     QStringList records;
-    if (loaded.config.UseQuantity == "1") {
+    if (loaded.config.UseQuantity == FlagCode::On) {
         for (const char *record : PreviewSample::QuantityRecords)
             records << QStringLiteral("--record") << QLatin1String(record);
     } else {

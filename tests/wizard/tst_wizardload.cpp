@@ -39,7 +39,7 @@ DownloadConfig customConfig()
                                                       {&DownloadConfig::EndMessageText, "<ETX>"},
                                                       {&DownloadConfig::ComPort, "Com-255"},
                                                       {&DownloadConfig::BaudRate, "19200"},
-                                                      {&DownloadConfig::ExistingFileAction, "2"},
+                                                      {&DownloadConfig::ExistingFileAction, ExistingFileCode::Append},
                                                       {&DownloadConfig::ClearMemoryOnExit, "0"},
                                                       {&DownloadConfig::BarcodeFixedLength, "1"},
                                                       {&DownloadConfig::BarcodeLength, "48"},
@@ -136,9 +136,9 @@ void TestWizardLoad::loadThenSave_data()
         << tweaked(defaults, {{&DownloadConfig::BaudRate, "1200"}}) << Tweaks{{&DownloadConfig::BaudRate, "9600"}};
     QTest::addRow("unknown existing-file action keeps overwrite")
         << tweaked(defaults, {{&DownloadConfig::ExistingFileAction, "7"}})
-        << Tweaks{{&DownloadConfig::ExistingFileAction, "0"}};
+        << Tweaks{{&DownloadConfig::ExistingFileAction, ExistingFileCode::Overwrite}};
     QTest::addRow("ask before overwriting is kept")
-        << tweaked(defaults, {{&DownloadConfig::ExistingFileAction, "1"}}) << Tweaks{};
+        << tweaked(defaults, {{&DownloadConfig::ExistingFileAction, ExistingFileCode::Ask}}) << Tweaks{};
     QTest::addRow("a length without its fixed-length flag is dropped")
         << tweaked(defaults, {{&DownloadConfig::BarcodeLength, "99"}, {&DownloadConfig::QuantityFiller, "300"}})
         << Tweaks{{&DownloadConfig::BarcodeLength, "VARIABLE"}, {&DownloadConfig::QuantityFiller, "NONE"}};

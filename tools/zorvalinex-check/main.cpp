@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "setupchecks.h"
+#include "suiteversion.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

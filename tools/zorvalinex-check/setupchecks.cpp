@@ -3,9 +3,11 @@
 #include "setupchecks.h"
 
 #include "configfile.h"
-#include "cycleresult.h"
+#include "configreadings.h"
+#include "configsource.h"
+#include "recordformatter.h"
 #include "serialport.h"
-#include "startuppolicy.h"
+#include "settingcodescheck.h"
 #include "udevrule.h"
 #include "uucplock.h"
 
@@ -214,7 +216,7 @@ SettingsResult checkSettings(const SystemView &view)
 {
     SettingsResult result;
     const LoadedConfig loaded = loadConfig(view.configLocations);
-    const RunContext context = RunContext::describe(loaded, view.configLocations, {});
+    const ConfigSource context = ConfigSource::describe(loaded, view.configLocations);
     bool kestrumWarned = false;
     for (qsizetype i = 0; i < loaded.passedOver.size(); ++i) {
         const ConfigProblem problem = loaded.passedOver.at(i).problem;
@@ -255,25 +257,22 @@ SettingsResult checkSettings(const SystemView &view)
 
     const qsizetype usedIndex = result.findings.size() - 1;
 
-    const StartupPolicy policy(config);
     const auto unusable = [&](const QString &why, const QString &fix) {
         result.status = CheckStatus::SettingsUnusable;
         result.findings << problem(why, {fix});
     };
-    if (!SerialPort::isUsableSettings(policy.portSettings()))
+    if (!SerialPort::isUsableSettings(portSettingsOf(config)))
         unusable(QStringLiteral("The BaudRate \"%1\" in %2 is no speed the serial line takes: Dravon stops at once.")
                      .arg(text(config.BaudRate), context.configuration),
                  QStringLiteral("Choose 2400, 4800, 9600 or 19200 in Kestrum's \"BAUD Rate\" list and save."));
-    result.portNumber = std::max(0, policy.portNumber());
+    result.portNumber = std::max(0, portNumberOf(config));
     if (result.portNumber == 0)
         unusable(QStringLiteral("The ComPort \"%1\" in %2 names no port number: Dravon reads the number after its "
                                 "first four characters, as in \"Com-1\".")
                      .arg(text(config.ComPort), context.configuration),
                  QStringLiteral("Choose the port in Kestrum's \"Com Port\" list and save."));
-    std::optional<RecordFormatter> formatter;
-    const StartupPolicy::Check separators = policy.prepareFormatter(formatter);
-    if (!separators.ok())
-        unusable(QStringLiteral("The settings stop Dravon: %1.").arg(separators.detail),
+    if (!RecordFormatter::prepareSeparators(config))
+        unusable(QStringLiteral("The settings stop Dravon: %1.").arg(separatorCodeFault(config)),
                  QStringLiteral("Choose those characters again in Kestrum and save."));
     // Settings that stop Dravon are not OK, even where the line naming them comes first.
     if (result.status == CheckStatus::SettingsUnusable)
@@ -507,6 +506,7 @@ CheckReport run(const SystemView &view)
         {QStringLiteral("Settings"), settings.findings},
         {QStringLiteral("Ports"), ports.findings},
         {QStringLiteral("ModemManager"), checkModemManager(view, ports)},
+        checkSettingCodes(view.settingCodeFiles),
         {QStringLiteral("Result"), {verdict(view, report.status, settings.portNumber)}},
     };
     return report;

@@ -3,6 +3,7 @@
 #include "systemview.h"
 
 #include "configlocations.h"
+#include "settingcodes.h"
 #include "uucplock.h"
 
 #include <QCoreApplication>
@@ -81,6 +82,7 @@ SystemView SystemView::thisMachine()
     view.udevDataFolder = QStringLiteral("/run/udev/data");
     view.procFolder = QStringLiteral("/proc");
     view.configLocations = ::configLocations();
+    view.settingCodeFiles = SettingCodes::standardFiles();
     if (QCoreApplication::instance())
         view.docFolder = docFolderFor(QCoreApplication::applicationDirPath());
 

@@ -15,10 +15,11 @@
 struct SystemView
 {
     PortNaming ports = PortNaming::rfcomm(QStringLiteral("/dev"));
-    QString lockFolder;          // the UUCP lock files
-    QString udevDataFolder;      // udev's database: one file c<major>:<minor> per character device
-    QString procFolder;          // one folder per running process
-    QStringList configLocations; // where Dravon searches kovwiz.cfg, in order
+    QString lockFolder;           // the UUCP lock files
+    QString udevDataFolder;       // udev's database: one file c<major>:<minor> per character device
+    QString procFolder;           // one folder per running process
+    QStringList configLocations;  // where Dravon searches kovwiz.cfg, in order
+    QStringList settingCodeFiles; // the charts' setting-codes.conf, the most important first
     // The documentation of an installed copy (<prefix>/share/doc/zorvalinex-spp); empty, or without the files, when
     // the check runs from a build tree, whose report names the documents by their place in the sources.
     QString docFolder;

@@ -35,12 +35,12 @@ bool selectCode(WizardForm &form, Control list, const QByteArray &text)
 bool putMode(WizardForm &form, const QByteArray &mode, const QByteArray &text, Control none, Control character,
              Control list, Control string, Control stringBox)
 {
-    if (mode == "0") {
+    if (mode == TextModeCode::NoText) {
         form.set(none, 1);
-    } else if (mode == "1") {
+    } else if (mode == TextModeCode::Character) {
         form.set(character, 1);
         return selectCode(form, list, text);
-    } else if (mode == "2") {
+    } else if (mode == TextModeCode::Text) {
         form.set(string, 1);
         form.setText(stringBox, QString::fromLatin1(text));
     }
@@ -50,7 +50,7 @@ bool putMode(WizardForm &form, const QByteArray &mode, const QByteArray &text, C
 bool putFixedLength(WizardForm &form, const QByteArray &flag, const QByteArray &length, const QByteArray &filler,
                     Control lengthList, Control fillerList)
 {
-    if (flag != "1")
+    if (flag != FlagCode::On)
         return true;
     if (length != "VARIABLE") {
         const int n = readLeadingWholeNumber(length);
@@ -136,13 +136,14 @@ bool putFields(WizardForm &form, const DownloadConfig &c)
     if (baudRate >= 0)
         form.set(Control::Combo10, baudRate);
 
-    const int existingFile = indexOf(c.ExistingFileAction, {"1", "0", "2"});
+    const int existingFile =
+        indexOf(c.ExistingFileAction, {ExistingFileCode::Ask, ExistingFileCode::Overwrite, ExistingFileCode::Append});
     if (existingFile >= 0)
         form.set(std::array{Control::Option7, Control::Option8, Control::Option9}[std::size_t(existingFile)], 1);
 
-    form.set(Control::Check2, c.ClearMemoryOnExit == "1" ? 1 : 0);
-    form.set(Control::Check3, c.BarcodeFixedLength == "1" ? 1 : 0);
-    form.set(Control::Check4, c.QuantityFixedLength == "1" ? 1 : 0);
+    form.set(Control::Check2, c.ClearMemoryOnExit == FlagCode::On ? 1 : 0);
+    form.set(Control::Check3, c.BarcodeFixedLength == FlagCode::On ? 1 : 0);
+    form.set(Control::Check4, c.QuantityFixedLength == FlagCode::On ? 1 : 0);
 
     // Ticking a box above preselected length "1", filler "48" and "left"; the file's values replace them.
     if (!putFixedLength(form, c.BarcodeFixedLength, c.BarcodeLength, c.BarcodeFiller, Control::Combo14,

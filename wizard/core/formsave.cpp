@@ -41,15 +41,15 @@ std::pair<QByteArray, QByteArray> modeFields(const WizardForm &form, Control str
                                              Control character, Control list)
 {
     if (form.isChecked(string))
-        return {"2", form.text(stringBox).toLatin1()};
+        return {TextModeCode::Text, form.text(stringBox).toLatin1()};
     if (form.isChecked(character))
-        return {"1", form.listText(list)};
-    return {"0", ""};
+        return {TextModeCode::Character, form.listText(list)};
+    return {TextModeCode::NoText, ""};
 }
 
 QByteArray flag(bool on)
 {
-    return on ? "1" : "0";
+    return on ? FlagCode::On : FlagCode::Off;
 }
 
 QByteArray align(const WizardForm &form, Control left, Control right)
@@ -103,9 +103,9 @@ DownloadConfig assembleRecord(const WizardForm &form)
     c.EndMessageText = form.listText(Control::Combo11);
     c.ComPort = form.listText(Control::Combo8);
     c.BaudRate = form.listText(Control::Combo10);
-    c.ExistingFileAction = form.isChecked(Control::Option8) ? "0" : "1";
+    c.ExistingFileAction = form.isChecked(Control::Option8) ? ExistingFileCode::Overwrite : ExistingFileCode::Ask;
     if (form.isChecked(Control::Option9))
-        c.ExistingFileAction = "2";
+        c.ExistingFileAction = ExistingFileCode::Append;
     c.ClearMemoryOnExit = flag(form.isChecked(Control::Check2));
     c.BarcodeFixedLength = flag(form.isChecked(Control::Check3));
     c.QuantityFixedLength = flag(form.isChecked(Control::Check4));

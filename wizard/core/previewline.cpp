@@ -11,7 +11,7 @@ std::optional<QByteArray> previewLine(const DownloadConfig &record)
     const std::optional<RecordFormatter> formatter = RecordFormatter::prepareSeparators(record);
     if (!formatter)
         return std::nullopt;
-    if (record.UseQuantity != "1")
+    if (record.UseQuantity != FlagCode::On)
         return formatter->lineFor(PreviewSample::Record);
     // Grouped exactly as the download program does before it formats the line.
     QuantityGrouper grouper;

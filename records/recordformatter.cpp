@@ -203,7 +203,7 @@ std::optional<RecordFormatter> RecordFormatter::prepareSeparators(const Download
     const auto fixedLength = [](const QByteArray &flag, const QByteArray &length, const QByteArray &filler,
                                 const QByteArray &align) {
         FixedLength fixed;
-        fixed.enabled = flag == "1";
+        fixed.enabled = flag == FlagCode::On;
         fixed.length = readLeadingWholeNumber(length);
         if (fixed.length > MaxFixedLength)
             fixed.length = -1;
@@ -215,7 +215,7 @@ std::optional<RecordFormatter> RecordFormatter::prepareSeparators(const Download
         fixedLength(config.BarcodeFixedLength, config.BarcodeLength, config.BarcodeFiller, config.BarcodeAlign);
     formatter.m_quantity =
         fixedLength(config.QuantityFixedLength, config.QuantityLength, config.QuantityFiller, config.QuantityAlign);
-    formatter.m_quantityMode = config.UseQuantity == "1";
+    formatter.m_quantityMode = config.UseQuantity == FlagCode::On;
     return formatter;
 }
 

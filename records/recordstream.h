@@ -36,6 +36,9 @@ public:
         bool cutOffRecord = false; // the last record never got its CR
     };
 
+    // The download's bound on one record: no barcode comes near it.
+    static constexpr qsizetype MaxRecordBytes = 64 * 1024;
+
     RecordStream(const RecordFormatter &formatter, bool quantityMode, qsizetype maxRecordBytes, Sink &sink);
 
     // One byte as the scanner sent it.

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QString>
+
+// Why a Bluetooth port could not be opened, in the operator's words: what stands in the way and what to do about
+// it. Shown under the programs' fixed connection error texts.
+namespace BluetoothMessages {
+
+// "Wand 7 (00:11:22:33:44:55)", or the address alone while bluetoothd has no name for it.
+template <typename Facts> QString scanner(const Facts &facts)
+{
+    if (facts.name.isEmpty() || facts.name.compare(facts.address, Qt::CaseInsensitive) == 0)
+        return facts.address;
+    return QStringLiteral("%1 (%2)").arg(facts.name, facts.address);
+}
+
+// Error is SerialPort::OpenError and Facts its BluetoothFacts; templates, so that this header needs nothing but
+// Qt Core.
+template <typename Error, typename Facts> QString openFailure(Error error, const Facts &facts)
+{
+    using E = Error;
+    const QString who = scanner(facts);
+    switch (error) {
+    case E::BluetoothNotRunning:
+        return QStringLiteral("COM%1 is the Bluetooth scanner %2, but bluetoothd is not running. Start the Bluetooth "
+                              "service (sudo systemctl start bluetooth), or bind the scanner with rfcomm bind and "
+                              "use that port.")
+            .arg(facts.portNumber)
+            .arg(who);
+    case E::NoAdapter:
+        return QStringLiteral("COM%1 is the Bluetooth scanner %2, but this computer has no Bluetooth adapter. Plug "
+                              "one in, then try again.")
+            .arg(facts.portNumber)
+            .arg(who);
+    case E::AdapterOff:
+        return QStringLiteral("COM%1 is the Bluetooth scanner %2, but the Bluetooth adapter is off. Turn Bluetooth on "
+                              "in the desktop's settings (or: bluetoothctl power on), then try again.")
+            .arg(facts.portNumber)
+            .arg(who);
+    case E::NotPaired:
+        // The address first: it is what the operator compares with the desktop's Bluetooth settings.
+        return QStringLiteral("The Bluetooth scanner %1 is not paired with this computer%2. Pair it in the desktop's "
+                              "Bluetooth settings (or with bluetoothctl), then try again.")
+            .arg(facts.address, facts.name.isEmpty() || facts.name == facts.address
+                                    ? QString()
+                                    : QStringLiteral(" (bluetoothd knows it as \"%1\")").arg(facts.name));
+    case E::NoSppService:
+        return QStringLiteral("The Bluetooth scanner %1 offers no SPP service. Put it in SPP mode with its setting "
+                              "barcode; if it is in SPP mode already, remove it and pair it again, so that its "
+                              "services are read anew.")
+            .arg(who);
+    case E::OutOfReach:
+        return QStringLiteral("The Bluetooth scanner %1 is out of reach or turned off. Turn it on, bring it closer, "
+                              "then try again.")
+            .arg(who);
+    case E::ProfileTaken:
+        return QStringLiteral("COM%1 is the Bluetooth scanner %2, but another program uses the Bluetooth serial "
+                              "profile, and only one program at a time can. Close the other program that talks to a "
+                              "scanner (Dravon, TK4-MX, Scanner ports or another serial tool) and try again; to use "
+                              "two scanners at once, bind one of them with rfcomm bind and give its COM number the "
+                              "/dev/rfcomm device.")
+            .arg(facts.portNumber)
+            .arg(who);
+    case E::Stopped:
+        return QStringLiteral("The connection to the Bluetooth scanner %1 was cancelled.").arg(who);
+    case E::BluetoothFailed:
+    case E::None:
+    case E::BadSettings:
+    case E::BadPortNumber:
+    case E::NoDevice:
+    case E::Busy:
+    case E::NoPermission:
+    case E::DeviceError:
+        break;
+    }
+    const QString answer =
+        facts.bluezError.isEmpty()
+            ? QString()
+            : QStringLiteral(" bluetoothd answered %1 (%2).").arg(facts.bluezError, facts.bluezMessage);
+    return QStringLiteral("COM%1 is the Bluetooth scanner %2, and connecting to it failed.%3")
+        .arg(facts.portNumber)
+        .arg(who, answer);
+}
+
+} // namespace BluetoothMessages

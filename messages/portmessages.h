@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "bluetoothmessages.h"
+
+#include <QString>
+
+// The operator's words for a serial port that could not be opened. The serial library reports only codes and facts
+// (the OpenError, the device tried, the lock holder's process, the system's error text); every program and tool
+// that opens a port shows them through here, so that they all say the same.
+namespace PortMessages {
+
+// The last line of every connection error: the command that tells what is wrong with the set-up.
+inline const QString RunCheck = QStringLiteral("Run zorvalinex-check in a terminal to see what is wrong.");
+
+inline QString noDevice(const QString &device)
+{
+    return QStringLiteral("Tried %1: it does not exist. Pair the scanner and bind it to this port "
+                          "(rfcomm bind), or choose the port it is bound to.")
+        .arg(device);
+}
+
+// holder: the process named in the port's lock file, 0 when none is known.
+inline QString busy(const QString &device, qint64 holder)
+{
+    if (holder > 0)
+        return QStringLiteral("Tried %1: it is busy with another program (process %2). Close that program and "
+                              "try again.")
+            .arg(device)
+            .arg(holder);
+    return QStringLiteral("Tried %1: it is busy with another program. Close that program and try again.").arg(device);
+}
+
+inline QString noPermission(const QString &device)
+{
+    return QStringLiteral("Tried %1: this user has no permission to open it. Join the \"dialout\" group "
+                          "(sudo adduser $USER dialout), then log out and in again.")
+        .arg(device);
+}
+
+// Any other failure: the device and the serial library's own words for it.
+inline QString otherFailure(const QString &device, const QString &errorText)
+{
+    if (device.isEmpty())
+        return errorText;
+    return QStringLiteral("Tried %1: %2").arg(device, errorText);
+}
+
+// Why the port could not be opened: the device tried, what stands in the way and what to do about it. Port is
+// SerialPort, or anything that reports the same facts; a template, so that this header needs nothing but Qt Core.
+template <typename Port> QString openFailure(const Port &port)
+{
+    using Error = typename Port::OpenError;
+    switch (port.openError()) {
+    case Error::NoDevice:
+        return noDevice(port.device());
+    case Error::Busy:
+        return busy(port.device(), port.lockHolder());
+    case Error::NoPermission:
+        return noPermission(port.device());
+    case Error::BluetoothNotRunning:
+    case Error::NoAdapter:
+    case Error::AdapterOff:
+    case Error::NotPaired:
+    case Error::NoSppService:
+    case Error::OutOfReach:
+    case Error::ProfileTaken:
+    case Error::BluetoothFailed:
+    case Error::Stopped:
+        return BluetoothMessages::openFailure(port.openError(), port.bluetoothFacts());
+    default:
+        break;
+    }
+    return otherFailure(port.device(), port.errorText());
+}
+
+} // namespace PortMessages

@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "bluez.h"
+
+#include <QDBusMetaType>
+
+#include <algorithm>
+
+namespace Bluez {
+
+void registerTypes()
+{
+    static const bool registered = [] {
+        qDBusRegisterMetaType<InterfaceMap>();
+        qDBusRegisterMetaType<ManagedObjects>();
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
+
+namespace {
+
+void applyAdapter(Adapter &adapter, const QVariantMap &properties)
+{
+    if (properties.contains(QStringLiteral("Address")))
+        adapter.address = properties.value(QStringLiteral("Address")).toString().toUpper();
+    if (properties.contains(QStringLiteral("Alias")))
+        adapter.alias = properties.value(QStringLiteral("Alias")).toString();
+    if (properties.contains(QStringLiteral("Powered")))
+        adapter.powered = properties.value(QStringLiteral("Powered")).toBool();
+}
+
+void applyDevice(Device &device, const QVariantMap &properties)
+{
+    if (properties.contains(QStringLiteral("Adapter")))
+        device.adapter = qvariant_cast<QDBusObjectPath>(properties.value(QStringLiteral("Adapter"))).path();
+    if (properties.contains(QStringLiteral("Address")))
+        device.address = properties.value(QStringLiteral("Address")).toString().toUpper();
+    if (properties.contains(QStringLiteral("Alias")))
+        device.alias = properties.value(QStringLiteral("Alias")).toString();
+    if (properties.contains(QStringLiteral("Paired")))
+        device.paired = properties.value(QStringLiteral("Paired")).toBool();
+    if (properties.contains(QStringLiteral("Connected")))
+        device.connected = properties.value(QStringLiteral("Connected")).toBool();
+    if (properties.contains(QStringLiteral("UUIDs"))) {
+        const QStringList uuids = properties.value(QStringLiteral("UUIDs")).toStringList();
+        device.offersSpp = uuids.contains(SppUuid, Qt::CaseInsensitive);
+    }
+}
+
+template <typename T> T *findByPath(QList<T> &list, const QString &path)
+{
+    const auto it = std::find_if(list.begin(), list.end(), [&path](const T &item) { return item.path == path; });
+    return it == list.end() ? nullptr : &*it;
+}
+
+template <typename T> void insertSorted(QList<T> &list, T item)
+{
+    const auto at =
+        std::lower_bound(list.begin(), list.end(), item, [](const T &a, const T &b) { return a.path < b.path; });
+    list.insert(at, std::move(item));
+}
+
+} // namespace
+
+Objects Objects::fromManagedObjects(const ManagedObjects &objects)
+{
+    Objects result;
+    for (auto it = objects.begin(); it != objects.end(); ++it)
+        result.addInterfaces(it.key().path(), it.value());
+    return result;
+}
+
+void Objects::addInterfaces(const QString &path, const InterfaceMap &interfaces)
+{
+    if (interfaces.contains(AdapterInterface)) {
+        Adapter *adapter = findByPath(adapters, path);
+        if (!adapter) {
+            insertSorted(adapters, Adapter{path, {}, {}, false});
+            adapter = findByPath(adapters, path);
+        }
+        applyAdapter(*adapter, interfaces.value(AdapterInterface));
+    }
+    if (interfaces.contains(DeviceInterface)) {
+        Device *device = findByPath(devices, path);
+        if (!device) {
+            Device added;
+            added.path = path;
+            insertSorted(devices, added);
+            device = findByPath(devices, path);
+        }
+        applyDevice(*device, interfaces.value(DeviceInterface));
+    }
+}
+
+void Objects::removeInterfaces(const QString &path, const QStringList &interfaces)
+{
+    if (interfaces.contains(AdapterInterface))
+        adapters.removeIf([&path](const Adapter &adapter) { return adapter.path == path; });
+    if (interfaces.contains(DeviceInterface))
+        devices.removeIf([&path](const Device &device) { return device.path == path; });
+}
+
+void Objects::changeProperties(const QString &path, const QString &interface, const QVariantMap &changed)
+{
+    if (interface == AdapterInterface) {
+        if (Adapter *adapter = findByPath(adapters, path))
+            applyAdapter(*adapter, changed);
+    } else if (interface == DeviceInterface) {
+        if (Device *device = findByPath(devices, path))
+            applyDevice(*device, changed);
+    }
+}
+
+const Device *Objects::device(const QString &address) const
+{
+    const auto it = std::find_if(devices.begin(), devices.end(), [&address](const Device &device) {
+        return device.address.compare(address, Qt::CaseInsensitive) == 0;
+    });
+    return it == devices.end() ? nullptr : &*it;
+}
+
+const Adapter *Objects::adapter(const QString &path) const
+{
+    const auto it = std::find_if(adapters.begin(), adapters.end(),
+                                 [&path](const Adapter &adapter) { return adapter.path == path; });
+    return it == adapters.end() ? nullptr : &*it;
+}
+
+QList<Device> Objects::pairedDevices() const
+{
+    QList<Device> paired;
+    std::copy_if(devices.begin(), devices.end(), std::back_inserter(paired),
+                 [](const Device &device) { return device.paired; });
+    return paired;
+}
+
+Failure classify(Call call, const QString &errorName, const QString &errorMessage)
+{
+    const auto named = [&errorName](const char *name) { return errorName == QLatin1String(name); };
+    const auto says = [&errorMessage](const char *text) {
+        return errorMessage.contains(QLatin1String(text), Qt::CaseInsensitive);
+    };
+    if (named("org.freedesktop.DBus.Error.ServiceUnknown") || named("org.freedesktop.DBus.Error.NameHasNoOwner") ||
+        named("org.freedesktop.DBus.Error.NoServer") || named("org.freedesktop.DBus.Error.Disconnected") ||
+        named("org.freedesktop.DBus.Error.FileNotFound") || named("org.freedesktop.DBus.Error.NoNetwork"))
+        return Failure::NotRunning;
+    // These texts have travelled between error names from one BlueZ version to the next.
+    if (says("profile-unavailable"))
+        return Failure::NoSppService;
+    if (says("already registered"))
+        return Failure::ProfileTaken;
+    if (says("page-timeout") || says("host is down") || says("connection timed out"))
+        return Failure::OutOfReach;
+    if (named("org.bluez.Error.NotReady"))
+        return Failure::AdapterOff;
+    if (named("org.bluez.Error.DoesNotExist") || named("org.freedesktop.DBus.Error.UnknownObject"))
+        return Failure::NotPaired;
+    if (named("org.bluez.Error.InProgress"))
+        return Failure::InProgress;
+    if (named("org.freedesktop.DBus.Error.NoReply") || named("org.freedesktop.DBus.Error.Timeout"))
+        return Failure::OutOfReach;
+    if (call == Call::RegisterProfile &&
+        (named("org.bluez.Error.NotPermitted") || named("org.bluez.Error.AlreadyExists")))
+        return Failure::ProfileTaken;
+    if (call == Call::ConnectProfile && named("org.bluez.Error.NotAvailable"))
+        return Failure::NoSppService;
+    return Failure::Other;
+}
+
+} // namespace Bluez

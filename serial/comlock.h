@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QString>
+
+// Claims a COM number among the suite's own programs: an flock on $XDG_RUNTIME_DIR/zorvalinex/COM<n>.lock, which
+// holds the holder's process id. Used where no device file stands for the port (a Bluetooth scanner), so that a
+// second program is told "busy" as on a tty. The lock goes with the process, so a crash leaves nothing behind.
+class ComLock
+{
+public:
+    enum class Result { Taken, HeldByOther, Failed };
+
+    ComLock() = default;
+    ~ComLock() { release(); }
+    ComLock(const ComLock &) = delete;
+    ComLock &operator=(const ComLock &) = delete;
+
+    static QString pathFor(int portNumber);
+    Result acquire(int portNumber);
+    void release();
+    bool isHeld() const { return m_fd >= 0; }
+    int portNumber() const { return m_portNumber; }
+    // With HeldByOther: the process that holds it, 0 when its file names none.
+    qint64 holder() const { return m_holder; }
+    // With Failed: why.
+    QString errorText() const { return m_errorText; }
+
+private:
+    int m_fd = -1;
+    int m_portNumber = 0;
+    qint64 m_holder = 0;
+    QString m_errorText;
+};

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "dravonrun.h"
+#include "fakebluez.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString Scanner = QStringLiteral("00:11:22:33:44:55");
+
+} // namespace
+
+// Dravon on a COM number that ports.conf gives to a paired scanner. The fake bluetoothd carries the link to the
+// scanner simulator's pseudo-terminal, so the same scanner can be reached both ways and the results compared.
+class TestDravonBluetooth : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void downloadIsByteForByteAsOverATty();
+    void refusalEndsWithTheReason_data();
+    void refusalEndsWithTheReason();
+
+private:
+    struct Outcome
+    {
+        ExitStatus status = ExitStatus::Done;
+        QByteArray output;
+        QStringList frames;
+        QStringList functions;
+    };
+    Outcome download(const QByteArray &comPort);
+
+    QTemporaryDir m_home;
+    FakeBluez m_fake;
+};
+
+void TestDravonBluetooth::initTestCase()
+{
+    QString why;
+    QVERIFY2(FakeBluez::useBus(&why), qPrintable(why));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("config"))));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_home.filePath(QStringLiteral("runtime"))));
+    QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral("config/zorvalinex"))));
+    QFile map(m_home.filePath(QStringLiteral("config/zorvalinex/ports.conf")));
+    QVERIFY(map.open(QIODevice::WriteOnly));
+    map.write("COM5 = 00:11:22:33:44:55\n");
+}
+
+void TestDravonBluetooth::init()
+{
+    QString why;
+    QVERIFY2(m_fake.start(&why), qPrintable(why));
+    QVERIFY(m_fake.addAdapter());
+}
+
+void TestDravonBluetooth::cleanup()
+{
+    m_fake.stop();
+}
+
+TestDravonBluetooth::Outcome TestDravonBluetooth::download(const QByteArray &comPort)
+{
+    DravonRun run;
+    run.config.ComPort = comPort;
+    run.config.FileHeaderMode = "2";
+    run.config.FileHeaderText = "BEGIN";
+    run.config.UseQuantity = "1";
+    // The simulator plays the scanner on a pseudo-terminal; the fake connects the scanner's link to it.
+    run.beforeStartUp = [&] { m_fake.ok(QStringLiteral("SetScannerTty"), {Scanner, run.simulator().devicePath()}); };
+    Outcome outcome;
+    if (!run.run({QStringLiteral("--record"), QStringLiteral("12345;3"), QStringLiteral("--record"),
+                  QStringLiteral("67890;1"), QStringLiteral("--record"), QStringLiteral("\xb0\x31;2"),
+                  QStringLiteral("--count-text"), QStringLiteral("Stored recs:  3 ")}))
+        outcome.status = ExitStatus::Stopped;
+    else
+        outcome.status = run.exitStatus;
+    outcome.output = run.outputBytes();
+    outcome.frames = run.frames;
+    outcome.functions = run.seenFunctions;
+    return outcome;
+}
+
+void TestDravonBluetooth::downloadIsByteForByteAsOverATty()
+{
+    QVERIFY(m_fake.addScanner(Scanner, QStringLiteral("Wand 7")));
+    const Outcome tty = download("Com-1");
+    const Outcome bluetooth = download("Com-5");
+    QCOMPARE(tty.status, ExitStatus::Done);
+    QCOMPARE(bluetooth.status, ExitStatus::Done);
+    QVERIFY(!tty.output.isEmpty());
+    QCOMPARE(bluetooth.output, tty.output);
+    QCOMPARE(bluetooth.frames, tty.frames);
+    QCOMPARE(bluetooth.functions, tty.functions);
+    // Dravon let go of the profile when it ended.
+    QTRY_COMPARE(m_fake.registrations(), QStringList());
+}
+
+void TestDravonBluetooth::refusalEndsWithTheReason_data()
+{
+    QTest::addColumn<bool>("paired");
+    QTest::addColumn<bool>("profileElsewhere");
+    QTest::addColumn<QString>("reason");
+    QTest::addRow("not paired") << false << false << QStringLiteral("00:11:22:33:44:55 is not paired");
+    QTest::addRow("profile held by another program")
+        << true << true << QStringLiteral("another program uses the Bluetooth serial profile");
+}
+
+void TestDravonBluetooth::refusalEndsWithTheReason()
+{
+    QFETCH(bool, paired);
+    QFETCH(bool, profileElsewhere);
+    QFETCH(QString, reason);
+    QVERIFY(m_fake.addScanner(Scanner, QStringLiteral("Wand 7"), paired));
+    if (profileElsewhere)
+        QVERIFY(m_fake.registerSppElsewhere());
+    DravonRun run;
+    run.config.ComPort = "Com-5";
+    QVERIFY(run.run({}));
+    QCOMPARE(run.exitStatus, ExitStatus::CannotConnect);
+    QCOMPARE(run.messages.size(), 1);
+    QCOMPARE(run.messageText(), QStringLiteral("Unable to connect! Try again or verify Port number"));
+    QVERIFY2(run.messageDetail().contains(reason), qPrintable(run.messageDetail()));
+    QVERIFY(run.frames.isEmpty());
+}
+
+QTEST_MAIN(TestDravonBluetooth)
+#include "tst_dravonbluetooth.moc"

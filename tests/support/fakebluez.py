@@ -1,0 +1,348 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+'''A bluetoothd for the tests, as a python-dbusmock template on top of its bluez5 one.
+
+Objects as bluetoothd has them: / (ObjectManager), /org/bluez (ProfileManager1), /org/bluez/hciN (Adapter1),
+/org/bluez/hciN/dev_XX_XX_XX_XX_XX_XX (Device1). On top of the bluez5 template:
+
+- RegisterProfile records who registered which UUID and refuses a second registration of a UUID, from anybody, with
+  "UUID already registered", as BlueZ 5.60 and later do; a registration ends when its program leaves the bus.
+- Device1.ConnectProfile judges adapter, device and UUID as bluetoothd does, makes a socketpair, hands one end to the
+  registered profile's NewConnection and keeps the other as the scanner: the test takes it (TakeScannerEnd), or the
+  fake relays it to a scanner-sim pseudo-terminal (SetScannerTty) or Unix socket (SetScannerSocket).
+- org.bluez.Mock methods set up adapters, devices, pairing, UUIDs, an out-of-reach scanner and any error by name.
+
+Tests never sleep on it: they wait for its name on the bus, for D-Bus replies and for signals.
+'''
+
+import os
+import socket
+import termios
+import time
+import tty
+
+import dbus
+import dbus.service
+from gi.repository import GLib
+
+from dbusmock import mockobject
+from dbusmock.templates import bluez5
+
+BUS_NAME = 'org.bluez'
+MAIN_OBJ = '/'
+SYSTEM_BUS = True
+IS_OBJECT_MANAGER = True
+
+MOCK_IFACE = 'org.bluez.Mock'
+ADAPTER_IFACE = 'org.bluez.Adapter1'
+DEVICE_IFACE = 'org.bluez.Device1'
+PROFILE_MANAGER_IFACE = 'org.bluez.ProfileManager1'
+SPP_UUID = '00001101-0000-1000-8000-00805f9b34fb'
+
+# The bluez5 template's helpers, offered on org.bluez.Mock as they are.
+AddAdapter = bluez5.AddAdapter
+RemoveAdapter = bluez5.RemoveAdapter
+RemoveAdapterWithDevices = bluez5.RemoveAdapterWithDevices
+PairDevice = bluez5.PairDevice
+
+# uuid -> (sender, profile path); what each device does on ConnectProfile.
+registrations = {}
+behaviour = {}
+
+
+def error(name, message):
+    return dbus.exceptions.DBusException(message, name=name)
+
+
+def device_path(adapter, address):
+    return f'/org/bluez/{adapter}/dev_' + address.upper().replace(':', '_')
+
+
+def find_device(address):
+    for path, obj in mockobject.objects.items():
+        props = obj.props.get(DEVICE_IFACE)
+        if props and str(props['Address']).upper() == address.upper():
+            return path, obj
+    raise error('org.bluez.Mock.NoSuchDevice', f'no device {address}')
+
+
+def set_props(obj, iface, changes):
+    obj.UpdateProperties(iface, changes)
+
+
+class ProfileManager(dbus.service.Object):
+    '''bluez5's ProfileManager1 does nothing; this one keeps the registrations bluetoothd would keep.'''
+
+    def __init__(self, connection, log):
+        super().__init__(connection, '/org/bluez')
+        # dbusmock's method look-up, which replaces dbus-python's for every object, looks here first.
+        self.methods = {}
+        self.interface = PROFILE_MANAGER_IFACE
+        self.watches = {}
+        self.log = log
+
+    @dbus.service.method(PROFILE_MANAGER_IFACE, in_signature='osa{sv}', out_signature='', sender_keyword='sender')
+    def RegisterProfile(self, path, uuid, options, sender=None):
+        uuid = str(uuid).lower()
+        self.log(f'RegisterProfile {path} {uuid} {dict(options)} from {sender}')
+        forced = behaviour.get('register-error')
+        if forced:
+            raise error(*forced)
+        if uuid in registrations:
+            raise error('org.bluez.Error.NotPermitted', 'UUID already registered')
+        registrations[uuid] = (str(sender), str(path), dict(options))
+        if sender not in self.watches:
+            self.watches[sender] = self.connection.watch_name_owner(
+                sender, lambda owner, who=str(sender): owner or self.forget(who))
+
+    @dbus.service.method(PROFILE_MANAGER_IFACE, in_signature='o', out_signature='', sender_keyword='sender')
+    def UnregisterProfile(self, path, sender=None):
+        self.log(f'UnregisterProfile {path} from {sender}')
+        for uuid, (who, registered, _) in list(registrations.items()):
+            if who == sender and registered == path:
+                del registrations[uuid]
+                return
+        raise error('org.bluez.Error.DoesNotExist', 'Does Not Exist')
+
+    def forget(self, sender):
+        '''A program that leaves the bus gives its registrations up.'''
+        for uuid, (who, _, _) in list(registrations.items()):
+            if who == sender:
+                del registrations[uuid]
+        watch = self.watches.pop(sender, None)
+        if watch:
+            watch.cancel()
+
+
+class Relay:
+    '''Carries bytes between the fake's end of the link and a scanner-sim pseudo-terminal or socket.'''
+
+    def __init__(self, link, other, on_end):
+        self.fds = (link, other)
+        self.on_end = on_end
+        self.sources = [GLib.io_add_watch(fd, GLib.IO_IN | GLib.IO_HUP | GLib.IO_ERR, self.carry)
+                        for fd in self.fds]
+
+    def carry(self, fd, _condition):
+        to = self.fds[1] if fd == self.fds[0] else self.fds[0]
+        try:
+            data = os.read(fd, 65536)
+        except OSError:
+            data = b''
+        if not data:
+            self.end()
+            return False
+        view = memoryview(data)
+        while view:
+            try:
+                view = view[os.write(to, view):]
+            except BlockingIOError:
+                GLib.usleep(1000)
+            except OSError:
+                self.end()
+                return False
+        return True
+
+    def end(self):
+        for source in self.sources:
+            GLib.source_remove(source)
+        self.sources = []
+        for fd in self.fds:
+            try:
+                os.close(fd)
+            except OSError:
+                pass
+        self.fds = (-1, -1)
+        self.on_end()
+
+
+def open_tty(path):
+    fd = os.open(path, os.O_RDWR | os.O_NOCTTY)
+    tty.setraw(fd, termios.TCSANOW)
+    os.set_blocking(fd, False)
+    return fd
+
+
+def open_socket(path):
+    sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    sock.connect(path)
+    return sock.detach()
+
+
+def connect_profile(device, uuid):
+    props = device.props[DEVICE_IFACE]
+    address = str(props['Address']).upper()
+    adapter = mockobject.objects.get(str(props['Adapter']))
+    how = behaviour.setdefault(address, {})
+    if adapter is None or not adapter.props[ADAPTER_IFACE]['Powered']:
+        raise error('org.bluez.Error.NotReady', 'Resource Not Ready')
+    if how.get('error'):
+        raise error(*how['error'])
+    if how.get('out-of-reach'):
+        raise error('org.bluez.Error.Failed', 'br-connection-page-timeout')
+    uuid = str(uuid).lower()
+    if uuid not in [str(u).lower() for u in props['UUIDs']] or uuid not in registrations:
+        raise error('org.bluez.Error.InvalidArguments', 'br-connection-profile-unavailable')
+    if how.get('link') is not None:
+        raise error('org.bluez.Error.AlreadyConnected', 'Already Connected')
+
+    sender, path, _ = registrations[uuid]
+    ours, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_STREAM)
+    # For bench/bluetooth_bench: the time the link is handed over, on the wall clock both sides can read.
+    device.log(f'NewConnection at {time.time():.6f}')
+    try:
+        device.connection.call_blocking(sender, path, 'org.bluez.Profile1', 'NewConnection', 'oha{sv}',
+                                        (dbus.ObjectPath(device.path), dbus.types.UnixFd(theirs.fileno()), {}),
+                                        timeout=10)
+    except dbus.exceptions.DBusException as e:
+        ours.close()
+        raise error('org.bluez.Error.Failed', 'Connection refused: ' + e.get_dbus_message()) from e
+    finally:
+        theirs.close()
+
+    link = ours.detach()
+    how['link'] = link
+
+    def ended():
+        if how.get('link') == link:
+            how['link'] = None
+            how.pop('relay', None)
+            set_props(device, DEVICE_IFACE, {'Connected': dbus.Boolean(False)})
+
+    if how.get('tty') or how.get('socket'):
+        other = open_tty(how['tty']) if how.get('tty') else open_socket(how['socket'])
+        os.set_blocking(link, False)
+        how['relay'] = Relay(link, other, ended)
+    else:
+        # The test plays the scanner; a hang-up from the program shows as the end of the link.
+        how['watch'] = GLib.io_add_watch(link, GLib.IO_HUP | GLib.IO_ERR, lambda *_: ended() and False)
+    set_props(device, DEVICE_IFACE, {'Connected': dbus.Boolean(True)})
+
+
+def disconnect_profile(device, _uuid):
+    drop(device)
+
+
+def drop(device):
+    address = str(device.props[DEVICE_IFACE]['Address']).upper()
+    how = behaviour.setdefault(address, {})
+    relay = how.pop('relay', None)
+    if relay:
+        relay.end()
+        return
+    link = how.get('link')
+    if link is not None:
+        if how.get('watch'):
+            GLib.source_remove(how.pop('watch'))
+        try:
+            socket.socket(fileno=os.dup(link)).shutdown(socket.SHUT_RDWR)
+            os.close(link)
+        except OSError:
+            pass
+        how['link'] = None
+        set_props(device, DEVICE_IFACE, {'Connected': dbus.Boolean(False)})
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='sss', out_signature='s')
+def AddDevice(self, adapter, address, alias):
+    '''bluez5's AddDevice, with a ConnectProfile that connects.'''
+    path = bluez5.AddDevice(self, adapter, address, alias)
+    device = mockobject.objects[path]
+    device.AddMethods(DEVICE_IFACE, [
+        ('ConnectProfile', 's', '', connect_profile),
+        ('DisconnectProfile', 's', '', disconnect_profile),
+    ])
+    return path
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='sssbb', out_signature='s')
+def AddScanner(self, adapter, address, alias, paired, spp):
+    '''A device as a scanner shows after pairing: paired or not, with or without the SPP UUID.'''
+    path = AddDevice(self, adapter, address, alias)
+    device = mockobject.objects[path]
+    uuids = [SPP_UUID] if spp else ['00001200-0000-1000-8000-00805f9b34fb']
+    set_props(device, DEVICE_IFACE, {'Paired': dbus.Boolean(paired), 'Trusted': dbus.Boolean(paired),
+                                      'UUIDs': dbus.Array(uuids if paired else [], signature='s')})
+    return path
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='sb', out_signature='')
+def SetPowered(self, adapter, powered):
+    set_props(mockobject.objects['/org/bluez/' + adapter], ADAPTER_IFACE, {'Powered': dbus.Boolean(powered)})
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='sa{sv}', out_signature='')
+def SetDeviceProperties(self, address, changes):
+    '''Alias, Paired, Connected, UUIDs ... with PropertiesChanged, as bluetoothd sends it.'''
+    _, device = find_device(address)
+    set_props(device, DEVICE_IFACE, changes)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='')
+def RemoveScanner(self, address):
+    path, device = find_device(address)
+    drop(device)
+    adapter = mockobject.objects[str(device.props[DEVICE_IFACE]['Adapter'])]
+    bluez5.RemoveDevice(adapter, path)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='sb', out_signature='')
+def SetOutOfReach(self, address, away):
+    '''ConnectProfile fails as on a page time-out.'''
+    behaviour.setdefault(address.upper(), {})['out-of-reach'] = bool(away)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='sss', out_signature='')
+def SetConnectError(self, address, name, message):
+    '''ConnectProfile fails with this error from now on; an empty name takes it back.'''
+    behaviour.setdefault(address.upper(), {})['error'] = (str(name), str(message)) if name else None
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='ss', out_signature='')
+def SetRegisterError(self, name, message):
+    '''RegisterProfile fails with this error from now on; an empty name takes it back.'''
+    behaviour['register-error'] = (str(name), str(message)) if name else None
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='ss', out_signature='')
+def SetScannerTty(self, address, path):
+    '''The scanner is scanner-sim on this pseudo-terminal: the fake carries the bytes between it and the link.'''
+    behaviour.setdefault(address.upper(), {})['tty'] = str(path)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='ss', out_signature='')
+def SetScannerSocket(self, address, path):
+    '''The scanner is scanner-sim listening on this Unix socket.'''
+    behaviour.setdefault(address.upper(), {})['socket'] = str(path)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='h')
+def TakeScannerEnd(self, address):
+    '''The scanner's end of the link, for the test to play the scanner; the fake forgets it.'''
+    how = behaviour.setdefault(address.upper(), {})
+    link = how.get('link')
+    if link is None or how.get('relay'):
+        raise error('org.bluez.Mock.NotConnected', f'{address} has no link to take')
+    if how.get('watch'):
+        GLib.source_remove(how.pop('watch'))
+    how['link'] = None
+    fd = dbus.types.UnixFd(link)
+    os.close(link)
+    return fd
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='')
+def DropLink(self, address):
+    '''The scanner goes away: its end of the link closes.'''
+    _, device = find_device(address)
+    drop(device)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='', out_signature='a(sss)')
+def Registrations(self):
+    return dbus.Array([(uuid, who, path) for uuid, (who, path, _) in registrations.items()], signature='(sss)')
+
+
+def load(mock, _parameters):
+    registrations.clear()
+    behaviour.clear()
+    mock.profile_manager = ProfileManager(mock.connection, mock.log)

@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "fakebluez.h"
+#include "messagebox.h"
+#include "scannerportswindow.h"
+#include "scannersimulator.h"
+#include "testfiles.h"
+#include "uucplock.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString Wand = QStringLiteral("00:11:22:33:44:55");
+const QString Spare = QStringLiteral("AA:BB:CC:DD:EE:FF");
+
+} // namespace
+
+// The window "Scanner ports" against the fake bluetoothd: its list follows bluetoothd, and its buttons change
+// ports.conf and test a scanner. Controls are found by their accessible names, as a person or a screen reader
+// finds them.
+class TestScannerPortsWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void listShowsPairedDevicesAndFollowsChanges();
+    void assignAndRemoveKeepTheFile();
+    void testShowsTheReplyOrTheReason();
+    void withoutBluetoothdTheWindowSaysSo();
+
+private:
+    QString userFile() const { return m_home.filePath(QStringLiteral("config/zorvalinex/ports.conf")); }
+    template <typename T> T *control(ScannerPortsWindow &window, const QString &name);
+    // The row of the device with this address; -1 when it is not listed.
+    static int rowOf(QTableWidget *table, const QString &address);
+    static QString cell(QTableWidget *table, int row, int column);
+    QTemporaryDir m_home;
+    FakeBluez m_fake;
+};
+
+template <typename T> T *TestScannerPortsWindow::control(ScannerPortsWindow &window, const QString &name)
+{
+    for (T *widget : window.findChildren<T *>()) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        if (accessible && accessible->text(QAccessible::Name) == name)
+            return widget;
+    }
+    return nullptr;
+}
+
+int TestScannerPortsWindow::rowOf(QTableWidget *table, const QString &address)
+{
+    for (int row = 0; row < table->rowCount(); ++row)
+        if (table->item(row, 1) && table->item(row, 1)->text() == address)
+            return row;
+    return -1;
+}
+
+QString TestScannerPortsWindow::cell(QTableWidget *table, int row, int column)
+{
+    return row >= 0 && table->item(row, column) ? table->item(row, column)->text() : QString();
+}
+
+void TestScannerPortsWindow::initTestCase()
+{
+    QString why;
+    QVERIFY2(FakeBluez::useBus(&why), qPrintable(why));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("config"))));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_home.filePath(QStringLiteral("runtime"))));
+    UucpLock::useFolderForTests(m_home.filePath(QStringLiteral("locks")));
+    MessageBox::answerForTests();
+}
+
+void TestScannerPortsWindow::init()
+{
+    QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral("config/zorvalinex"))));
+    QString why;
+    QVERIFY2(m_fake.start(&why), qPrintable(why));
+    QVERIFY(m_fake.addAdapter());
+    QVERIFY(m_fake.addScanner(Wand, QStringLiteral("Wand 7")));
+}
+
+void TestScannerPortsWindow::cleanup()
+{
+    m_fake.stop();
+    QDir(m_home.filePath(QStringLiteral("config"))).removeRecursively();
+}
+
+void TestScannerPortsWindow::listShowsPairedDevicesAndFollowsChanges()
+{
+    QVERIFY(TestFiles::write(userFile(), "COM3 = 00:11:22:33:44:55\n"));
+    // Known to bluetoothd but not paired: not a scanner to give a number to.
+    QVERIFY(m_fake.addScanner(QStringLiteral("12:34:56:78:9A:BC"), QStringLiteral("Phone"), false, false));
+    ScannerPortsWindow window;
+    window.show();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Scanner ports"));
+    auto *table = control<QTableWidget>(window, QStringLiteral("Paired scanners"));
+    QVERIFY(table);
+    QTRY_COMPARE(table->rowCount(), 1);
+    QCOMPARE(cell(table, 0, 0), QStringLiteral("Wand 7"));
+    QCOMPARE(cell(table, 0, 1), Wand);
+    QCOMPARE(cell(table, 0, 2), QStringLiteral("yes"));
+    QCOMPARE(cell(table, 0, 3), QStringLiteral("no"));
+    QCOMPARE(cell(table, 0, 4), QStringLiteral("COM3"));
+
+    // Paired meanwhile in the desktop's settings, without SPP yet: it comes, marked so.
+    QVERIFY(m_fake.addScanner(Spare, QStringLiteral("Spare"), true, false));
+    QTRY_COMPARE(rowOf(table, Spare), 0); // the list is by name
+    QCOMPARE(cell(table, 0, 2), QStringLiteral("no"));
+    // Its services resolved, then connected, then renamed: each shows as it happens.
+    QVERIFY(m_fake.ok(QStringLiteral("SetDeviceProperties"),
+                      {Spare, QVariantMap{{QStringLiteral("UUIDs"),
+                                           QStringList{QStringLiteral("00001101-0000-1000-8000-00805f9b34fb")}}}}));
+    QTRY_COMPARE(cell(table, rowOf(table, Spare), 2), QStringLiteral("yes"));
+    QVERIFY(
+        m_fake.ok(QStringLiteral("SetDeviceProperties"), {Spare, QVariantMap{{QStringLiteral("Connected"), true}}}));
+    QTRY_COMPARE(cell(table, rowOf(table, Spare), 3), QStringLiteral("yes"));
+    QVERIFY(m_fake.ok(QStringLiteral("SetDeviceProperties"),
+                      {Spare, QVariantMap{{QStringLiteral("Alias"), QStringLiteral("Zone 9")}}}));
+    QTRY_COMPARE(rowOf(table, Spare), 1);
+    QCOMPARE(cell(table, 1, 0), QStringLiteral("Zone 9"));
+    // Removed in the desktop's settings: gone from the list.
+    QVERIFY(m_fake.ok(QStringLiteral("RemoveScanner"), {Spare}));
+    QTRY_COMPARE(table->rowCount(), 1);
+    QCOMPARE(cell(table, 0, 1), Wand);
+}
+
+void TestScannerPortsWindow::assignAndRemoveKeepTheFile()
+{
+    QVERIFY(TestFiles::write(userFile(), "# shop floor\nCOM1 = /dev/ttyUSB0\n"));
+    ScannerPortsWindow window;
+    window.show();
+    auto *table = control<QTableWidget>(window, QStringLiteral("Paired scanners"));
+    auto *number = control<QSpinBox>(window, QStringLiteral("COM number"));
+    auto *assign = control<QPushButton>(window, QStringLiteral("Assign"));
+    auto *remove = control<QPushButton>(window, QStringLiteral("Remove"));
+    QVERIFY(table && number && assign && remove);
+    QTRY_COMPARE(table->rowCount(), 1);
+    QVERIFY(!assign->isEnabled()); // nothing picked yet
+    table->selectRow(0);
+    QVERIFY(assign->isEnabled());
+    QVERIFY(!remove->isEnabled()); // no number to take back
+    number->setValue(7);
+    QTest::mouseClick(assign, Qt::LeftButton);
+    QCOMPARE(TestFiles::read(userFile()), QByteArray("# shop floor\nCOM1 = /dev/ttyUSB0\nCOM7 = 00:11:22:33:44:55\n"));
+    QCOMPARE(cell(table, 0, 4), QStringLiteral("COM7"));
+
+    // COM1 is the cradle: taking it asks first, and the scanner's old number goes.
+    MessageBox::answerForTests({MessageBox::Answer::Yes});
+    number->setValue(1);
+    QTest::mouseClick(assign, Qt::LeftButton);
+    QCOMPARE(MessageBox::shownForTests().size(), 1);
+    QCOMPARE(MessageBox::shownForTests().first().text,
+             QStringLiteral("COM1 is /dev/ttyUSB0 now. Make it 00:11:22:33:44:55?"));
+    QCOMPARE(TestFiles::read(userFile()), QByteArray("# shop floor\nCOM1 = 00:11:22:33:44:55\n"));
+
+    QVERIFY(remove->isEnabled());
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QCOMPARE(TestFiles::read(userFile()), QByteArray("# shop floor\n"));
+    QCOMPARE(cell(table, 0, 4), QString());
+    MessageBox::answerForTests();
+}
+
+void TestScannerPortsWindow::testShowsTheReplyOrTheReason()
+{
+    ScannerSimulator sim;
+    QVERIFY(sim.start({}));
+    QVERIFY(m_fake.ok(QStringLiteral("SetScannerTty"), {Wand, sim.devicePath()}));
+    QVERIFY(TestFiles::write(userFile(), "COM3 = 00:11:22:33:44:55\n"));
+    ScannerPortsWindow window;
+    window.show();
+    auto *table = control<QTableWidget>(window, QStringLiteral("Paired scanners"));
+    auto *test = control<QPushButton>(window, QStringLiteral("Test"));
+    auto *result = control<QLabel>(window, QStringLiteral("Test result"));
+    QVERIFY(table && test && result);
+    QTRY_COMPARE(table->rowCount(), 1);
+    table->selectRow(0);
+    QTest::mouseClick(test, Qt::LeftButton);
+    QCOMPARE(result->text(), QStringLiteral("Version: TK4-MX V2.10"));
+    QVERIFY(sim.waitForFrame(QStringLiteral("BA 05 39"), 5000));
+
+    QVERIFY(m_fake.ok(QStringLiteral("SetOutOfReach"), {Wand, true}));
+    QTest::mouseClick(test, Qt::LeftButton);
+    QVERIFY2(result->text().contains(QStringLiteral("is out of reach")), qPrintable(result->text()));
+    QVERIFY(test->isEnabled());
+}
+
+void TestScannerPortsWindow::withoutBluetoothdTheWindowSaysSo()
+{
+    m_fake.stop();
+    ScannerPortsWindow window;
+    window.show();
+    auto *status = window.findChild<QLabel *>(QStringLiteral("status"));
+    QTRY_VERIFY(status->isVisible());
+    QVERIFY(status->text().contains(QStringLiteral("bluetoothd is not running")));
+    // It comes back: the list fills.
+    QString why;
+    QVERIFY2(m_fake.start(&why), qPrintable(why));
+    QVERIFY(m_fake.addAdapter());
+    QVERIFY(m_fake.addScanner(Wand, QStringLiteral("Wand 7")));
+    auto *table = control<QTableWidget>(window, QStringLiteral("Paired scanners"));
+    QTRY_COMPARE(table->rowCount(), 1);
+    QTRY_VERIFY(!status->isVisible());
+}
+
+QTEST_MAIN(TestScannerPortsWindow)
+#include "tst_scannerportswindow.moc"

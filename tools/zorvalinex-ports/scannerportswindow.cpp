@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "scannerportswindow.h"
+
+#include "bluezdirectory.h"
+#include "messagebox.h"
+#include "portsmessages.h"
+#include "waits.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Column { NameColumn, AddressColumn, SppColumn, ConnectedColumn, PortColumn, ColumnCount };
+
+QPushButton *button(const QString &caption, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(caption);
+    b->setAccessibleName(caption);
+    return b;
+}
+
+} // namespace
+
+ScannerPortsWindow::ScannerPortsWindow(QWidget *parent)
+    : QWidget(parent), m_directory(new BluezDirectory(this)), m_stop(std::make_unique<StopFlag>())
+{
+    setObjectName(QStringLiteral("ScannerPorts"));
+    setWindowTitle(PortsMessages::WindowTitle);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("status"));
+    m_status->setWordWrap(true);
+    m_status->hide();
+
+    m_table = new QTableWidget(0, ColumnCount, this);
+    m_table->setObjectName(QStringLiteral("scanners"));
+    m_table->setAccessibleName(PortsMessages::ListName);
+    m_table->setHorizontalHeaderLabels({PortsMessages::ColumnName, PortsMessages::ColumnAddress,
+                                        PortsMessages::ColumnSpp, PortsMessages::ColumnConnected,
+                                        PortsMessages::ColumnPort});
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+
+    auto *numberLabel = new QLabel(PortsMessages::ComNumber, this);
+    m_number = new QSpinBox(this);
+    m_number->setObjectName(QStringLiteral("comNumber"));
+    m_number->setAccessibleName(PortsMessages::ComNumber);
+    m_number->setRange(1, PortMapFile::LastPort);
+    numberLabel->setBuddy(m_number);
+    m_assign = button(PortsMessages::Assign, this);
+    m_remove = button(PortsMessages::Remove, this);
+    m_test = button(PortsMessages::Test, this);
+    auto *close = button(PortsMessages::Close, this);
+
+    m_result = new QLabel(this);
+    m_result->setObjectName(QStringLiteral("testResult"));
+    m_result->setAccessibleName(PortsMessages::TestResult);
+    m_result->setWordWrap(true);
+    m_result->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto *controls = new QHBoxLayout;
+    controls->addWidget(numberLabel);
+    controls->addWidget(m_number);
+    controls->addWidget(m_assign);
+    controls->addWidget(m_remove);
+    controls->addWidget(m_test);
+    controls->addStretch();
+    controls->addWidget(close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_status);
+    layout->addWidget(m_table);
+    layout->addLayout(controls);
+    layout->addWidget(m_result);
+    resize(640, 360);
+
+    connect(m_directory, &BluezDirectory::changed, this, &ScannerPortsWindow::refresh);
+    connect(m_table, &QTableWidget::itemSelectionChanged, this, &ScannerPortsWindow::showSelection);
+    connect(m_assign, &QPushButton::clicked, this, &ScannerPortsWindow::assign);
+    connect(m_remove, &QPushButton::clicked, this, &ScannerPortsWindow::remove);
+    connect(m_test, &QPushButton::clicked, this, &ScannerPortsWindow::test);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    applyRules();
+    m_directory->start();
+}
+
+ScannerPortsWindow::~ScannerPortsWindow() = default;
+
+void ScannerPortsWindow::closeEvent(QCloseEvent *event)
+{
+    // A test in progress stops with the window.
+    m_stop->raise();
+    event->accept();
+}
+
+void ScannerPortsWindow::refresh()
+{
+    // The same scanner stays picked while the list changes under it.
+    const ScannerRow *picked = selectedRow();
+    const QString pickedAddress = picked ? picked->address : QString();
+    m_status->setVisible(!m_directory->isAvailable() && m_directory->isLoaded());
+    m_status->setText(PortsMessages::NoBluetooth);
+    m_rows = scannerRows(m_directory->objects(), PortMap::load());
+    const QSignalBlocker quiet(m_table);
+    m_table->setRowCount(static_cast<int>(m_rows.size()));
+    for (int row = 0; row < m_rows.size(); ++row) {
+        const ScannerRow &scanner = m_rows[row];
+        const QStringList cells{scanner.name, scanner.address,
+                                scanner.offersSpp ? PortsMessages::Yes : PortsMessages::No,
+                                scanner.connected ? PortsMessages::Yes : PortsMessages::No,
+                                scanner.comNumber ? PortsMessages::comPort(scanner.comNumber) : QString()};
+        for (int column = 0; column < ColumnCount; ++column) {
+            QTableWidgetItem *item = m_table->item(row, column);
+            if (!item) {
+                item = new QTableWidgetItem;
+                m_table->setItem(row, column, item);
+            }
+            item->setText(cells[column]);
+        }
+        if (scanner.address == pickedAddress)
+            m_table->selectRow(row);
+    }
+    if (!pickedAddress.isEmpty() && !selectedRow())
+        m_table->clearSelection();
+    applyRules();
+}
+
+const ScannerRow *ScannerPortsWindow::selectedRow() const
+{
+    const QList<QTableWidgetSelectionRange> ranges = m_table->selectedRanges();
+    if (ranges.isEmpty())
+        return nullptr;
+    const int row = ranges.first().topRow();
+    return row >= 0 && row < m_rows.size() ? &m_rows[row] : nullptr;
+}
+
+void ScannerPortsWindow::showSelection()
+{
+    if (const ScannerRow *row = selectedRow(); row && row->comNumber)
+        m_number->setValue(row->comNumber);
+    m_result->clear();
+    applyRules();
+}
+
+void ScannerPortsWindow::applyRules()
+{
+    const ScannerRow *row = selectedRow();
+    m_assign->setEnabled(row && !m_testing);
+    m_remove->setEnabled(row && row->comNumber && !m_testing);
+    m_test->setEnabled(row && row->comNumber && !m_testing);
+}
+
+void ScannerPortsWindow::assign()
+{
+    const ScannerRow *row = selectedRow();
+    if (!row) {
+        MessageBox::information(this, PortsMessages::WindowTitle, PortsMessages::NoneSelected);
+        return;
+    }
+    const int number = m_number->value();
+    const PortTarget target{PortTarget::Kind::Bluetooth, row->address};
+    const auto now = PortMap::load().target(number);
+    if (now && *now != target &&
+        MessageBox::question(this, PortsMessages::WindowTitle,
+                             PortsMessages::reassignQuestion(number, now->value, row->address)) !=
+            MessageBox::Answer::Yes)
+        return;
+    // One number per scanner: the one it had goes.
+    if (row->comNumber && row->comNumber != number)
+        removePort(row->comNumber);
+    const PortChange change = assignPort(number, target);
+    if (!change.ok)
+        MessageBox::information(this, PortsMessages::WindowTitle, change.error);
+    refresh();
+}
+
+void ScannerPortsWindow::remove()
+{
+    const ScannerRow *row = selectedRow();
+    if (!row || !row->comNumber)
+        return;
+    const PortChange change = removePort(row->comNumber);
+    if (!change.ok)
+        MessageBox::information(this, PortsMessages::WindowTitle, change.error);
+    refresh();
+}
+
+void ScannerPortsWindow::test()
+{
+    const ScannerRow *row = selectedRow();
+    if (!row || !row->comNumber) {
+        MessageBox::information(this, PortsMessages::WindowTitle, PortsMessages::NoNumber);
+        return;
+    }
+    const int number = row->comNumber;
+    m_testing = true;
+    applyRules();
+    m_result->setText(PortsMessages::Testing);
+    // The wait runs the window's events: the list stays current and Close works.
+    const VersionTest result = testPort(number, m_stop.get());
+    m_testing = false;
+    switch (result.result) {
+    case VersionTest::Result::Reply:
+        m_result->setText(PortsMessages::versionReply(QString::fromLatin1(result.reply)));
+        break;
+    case VersionTest::Result::CannotOpen:
+        m_result->setText(result.reason);
+        break;
+    case VersionTest::Result::NoReply:
+        m_result->setText(PortsMessages::noReply(number));
+        break;
+    }
+    applyRules();
+}

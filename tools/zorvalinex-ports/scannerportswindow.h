@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "scannerports.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class BluezDirectory;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class StopFlag;
+
+// The window "Scanner ports": the paired devices as bluetoothd lists them, kept current, and the COM number each
+// has in ports.conf; Assign, Remove and Test act on the scanner picked in the list.
+class ScannerPortsWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ScannerPortsWindow(QWidget *parent = nullptr);
+    ~ScannerPortsWindow() override;
+
+    // Shows the scanners bluetoothd knows now; called whenever it tells of a change.
+    void refresh();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    const ScannerRow *selectedRow() const;
+    void showSelection();
+    void assign();
+    void remove();
+    void test();
+    void applyRules();
+
+    BluezDirectory *m_directory = nullptr;
+    QList<ScannerRow> m_rows;
+    QLabel *m_status = nullptr;
+    QTableWidget *m_table = nullptr;
+    QSpinBox *m_number = nullptr;
+    QPushButton *m_assign = nullptr;
+    QPushButton *m_remove = nullptr;
+    QPushButton *m_test = nullptr;
+    QLabel *m_result = nullptr;
+    std::unique_ptr<StopFlag> m_stop;
+    bool m_testing = false;
+};
