@@ -285,6 +285,8 @@ private Q_SLOTS:
     void docFolderOfAnInstalledCopy();
     void settingCodes_data();
     void settingCodes();
+    void settingCodesPointToTheDocuments_data();
+    void settingCodesPointToTheDocuments();
 };
 
 void TestSetupCheck::faultsUsersMeet_data()
@@ -677,7 +679,9 @@ void TestSetupCheck::settingCodes()
             QVERIFY(TestFiles::write(file, content));
     }
 
-    const CheckReport::Section section = SetupChecks::checkSettingCodes({userFile, siteFile});
+    SystemView view;
+    view.settingCodeFiles = {userFile, siteFile};
+    const CheckReport::Section section = SetupChecks::checkSettingCodes(view);
     QCOMPARE(section.title, QStringLiteral("Setting codes"));
     QStringList findings;
     for (const Finding &finding : section.findings)
@@ -697,6 +701,37 @@ void TestSetupCheck::settingCodes()
     }
     for (qsizetype i = 0; i < findings.size(); ++i)
         QVERIFY2(named.contains(i), qPrintable(QStringLiteral("unexpected finding:\n%1").arg(findings.at(i))));
+}
+
+void TestSetupCheck::settingCodesPointToTheDocuments_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("pointers");
+    QTest::addRow("installed copy points to a source tree")
+        << true << QStringLiteral("guide ({doc}/guide.md, section 10) and {doc}/examples/setting-codes.conf show");
+    QTest::addRow("build tree points anywhere but its sources")
+        << false << QStringLiteral("guide (docs/guide.md, section 10) and docs/examples/setting-codes.conf show");
+}
+
+void TestSetupCheck::settingCodesPointToTheDocuments()
+{
+    QFETCH(bool, installed);
+    QFETCH(QString, pointers);
+    QTemporaryDir root;
+    const QString doc = root.filePath(QStringLiteral("doc"));
+    if (installed) {
+        QVERIFY(QDir().mkpath(doc + QStringLiteral("/examples")));
+        QVERIFY(TestFiles::write(doc + QStringLiteral("/guide.md"), "# Guide\n"));
+        QVERIFY(TestFiles::write(doc + QStringLiteral("/examples/setting-codes.conf"), "# codes\n"));
+    }
+    SystemView view;
+    view.settingCodeFiles = {root.filePath(QStringLiteral("setting-codes.conf"))};
+    view.docFolder = doc;
+    QString text;
+    for (const Finding &finding : SetupChecks::checkSettingCodes(view).findings)
+        text += described(finding);
+    pointers.replace(QStringLiteral("{doc}"), doc);
+    QVERIFY2(text.contains(pointers), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TestSetupCheck)

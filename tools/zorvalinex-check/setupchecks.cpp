@@ -506,7 +506,7 @@ CheckReport run(const SystemView &view)
         {QStringLiteral("Settings"), settings.findings},
         {QStringLiteral("Ports"), ports.findings},
         {QStringLiteral("ModemManager"), checkModemManager(view, ports)},
-        checkSettingCodes(view.settingCodeFiles),
+        checkSettingCodes(view),
         {QStringLiteral("Result"), {verdict(view, report.status, settings.portNumber)}},
     };
     return report;

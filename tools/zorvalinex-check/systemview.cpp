@@ -71,7 +71,8 @@ QString SystemView::docFolderFor(const QString &executableFolder)
     const QDir bin(executableFolder);
     if (executableFolder.isEmpty() || bin.dirName() != QLatin1String("bin"))
         return {};
-    return QDir::cleanPath(bin.absolutePath() + QStringLiteral("/../share/doc/zorvalinex-spp"));
+    // SUITE_DOC_DIR is where the build installs the documents, below the prefix.
+    return QDir::cleanPath(QDir(bin.absolutePath() + QStringLiteral("/..")).filePath(QStringLiteral(SUITE_DOC_DIR)));
 }
 
 SystemView SystemView::thisMachine()
