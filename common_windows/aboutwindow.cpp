@@ -4,6 +4,7 @@
 
 #include "commonmessages.h"
 #include "logo.h"
+#include "look.h"
 #include "windowplacement.h"
 
 #include <QCloseEvent>
@@ -37,7 +38,7 @@ AboutWindow::AboutWindow(QWidget *parent)
     setObjectName(QStringLiteral("cards"));
     setWindowTitle(AboutTitle);
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(224, 224, 224));
+    colours.setColor(QPalette::Window, Look::Face);
     setPalette(colours);
     setAutoFillBackground(true);
 

@@ -119,6 +119,8 @@ ChartPainter::ChartPainter(Chart chart, const SettingCodes &settings)
             else if (symbol->symbology() == Symbology::DataMatrix)
                 squareSide = std::max(squareSide, size.width());
             tallest = std::max(tallest, size.height());
+            if (symbol->symbology() == Symbology::Pdf417)
+                m_pdf417Height = std::max(m_pdf417Height, size.height());
         }
         widestCaption = std::max(widestCaption, metrics.horizontalAdvance(code.caption));
     }
@@ -163,7 +165,11 @@ QRect ChartPainter::codeRect(int index) const
     const QSize size = symbolSize(index);
     // Centred in the cell's box above the caption.
     const QPoint centre(cell.center().x(), cell.top() + CellPadding / 2 + m_symbolBox.height() / 2);
-    return QRect(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height());
+    // PDF417 codes of a row share their top edge: a reader looks for the next one along the pixel row where the
+    // last one began, and passes over a shorter code hanging lower between two taller ones.
+    const bool pdf417 = m_symbols.at(index) && m_symbols.at(index)->symbology() == Symbology::Pdf417;
+    const int top = centre.y() - (pdf417 ? m_pdf417Height : size.height()) / 2;
+    return QRect(centre.x() - size.width() / 2, top, size.width(), size.height());
 }
 
 void ChartPainter::paintEmptyCell(QPainter &painter, int index) const

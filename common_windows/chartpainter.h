@@ -45,6 +45,7 @@ private:
     int m_columns = 1;
     QSize m_symbolBox; // pixels, quiet zone included; the same for every cell so the rows line up
     int m_captionHeight = 0;
+    int m_pdf417Height = 0; // the tallest PDF417 code, quiet zone included
     QList<int> m_columnWidths;
     QSize m_size;
 };

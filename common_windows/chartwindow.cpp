@@ -4,6 +4,7 @@
 
 #include "chartpicture.h"
 #include "commonmessages.h"
+#include "look.h"
 #include "printtarget.h"
 #include "settingcodes.h"
 #include "windowplacement.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-const QColor BackColour(224, 224, 224);
 constexpr int Gap = 8;
 constexpr int ButtonHeight = 30;
 // The window's own pixels are screen pixels at 96 dpi; on paper the chart keeps that size when it fits.
@@ -113,7 +113,7 @@ void ChartWindow::setPrintLook(bool printing)
     m_print->setVisible(!printing);
     m_quit->setVisible(!printing);
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, printing ? QColor(Qt::white) : BackColour);
+    colours.setColor(QPalette::Window, printing ? QColor(Qt::white) : Look::Face);
     setPalette(colours);
     m_picture->setFrameShape(printing ? QFrame::NoFrame : QFrame::Box);
 }
@@ -157,17 +157,22 @@ bool ChartWindow::printPage(QPrinter &printer)
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    // The window's own size on paper, made smaller only when the page is too narrow or too short.
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const qreal scale =
-        std::min({printer.resolution() / ScreenDpi, page.width() / qreal(width()), page.height() / qreal(height())});
-    painter.scale(scale, scale);
-    // Painted straight onto the printer rather than grabbed as a bitmap, so the codes stay sharp. The window
-    // shows nothing but the picture on white now, so that is the whole of its image.
-    painter.fillRect(rect(), palette().color(QPalette::Window));
-    painter.translate(m_picture->pos());
-    m_picture->paintBox(painter);
+    paintPage(painter, printer.pageLayout().paintRectPixels(printer.resolution()).size(), printer.resolution());
     return painter.end();
+}
+
+void ChartWindow::paintPage(QPainter &painter, QSize page, int dpi) const
+{
+    // The window's own size on paper, made smaller only when the page is too narrow or too short.
+    const qreal scale = std::min({dpi / ScreenDpi, page.width() / qreal(width()), page.height() / qreal(height())});
+    painter.save();
+    painter.scale(scale, scale);
+    // Painted straight onto the page rather than grabbed as a bitmap, so the codes stay sharp: the window as it
+    // looks while printing, the picture alone on white and without its border.
+    painter.fillRect(rect(), Qt::white);
+    painter.translate(m_picture->pos());
+    m_painter.paint(painter);
+    painter.restore();
 }
 
 void showChartWindow(Chart chart, QWidget *parent)

@@ -9,6 +9,7 @@
 
 class ChartPicture;
 class QLabel;
+class QPainter;
 class QPrinter;
 class QPushButton;
 
@@ -21,6 +22,10 @@ public:
     // The command codes are read from setting-codes.conf as the window opens, so an edit shows at the next opening.
     explicit ChartWindow(Chart chart, QWidget *parent = nullptr);
     ~ChartWindow() override;
+
+    // Paints the printed page onto a painter whose origin is the page's printable area, of that size in pixels at
+    // that resolution.
+    void paintPage(QPainter &painter, QSize page, int dpi) const;
 
 private:
     void layOut(Chart chart);

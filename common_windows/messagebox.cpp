@@ -4,9 +4,21 @@
 
 #include "windowplacement.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QSpacerItem>
+
+#include <algorithm>
 
 namespace {
+
+// What a window manager's title bar takes besides the title: the window's icon and its buttons, with their margins.
+constexpr int TitleBarRoom = 160;
+// A path wider than this is cut in its middle; the whole text is the label's tooltip then.
+constexpr int MaxPathWidth = 600;
 
 struct TestAnswers
 {
@@ -19,6 +31,55 @@ TestAnswers &testAnswers()
 {
     static TestAnswers answers;
     return answers;
+}
+
+// A title bar as wide as the box would cut the title short ("DOWN…ZARD"): the box is made at least as wide as the
+// title with the window manager's buttons beside it.
+void fitTitle(QMessageBox &box, const QString &title)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    const QMargins margins = grid->contentsMargins();
+    const int width =
+        QFontMetrics(QApplication::font()).horizontalAdvance(title) + TitleBarRoom - margins.left() - margins.right();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
+// A line that names a path is kept whole: the label would otherwise break it after any slash, which scatters the
+// path over many short lines. A path too wide for a box is shortened in its middle, where it tells least; the
+// whole text is the label's tooltip then.
+void setInformative(QMessageBox &box, const QString &informative)
+{
+    const QFontMetrics metrics = box.fontMetrics();
+    bool shortened = false;
+    int widestPathLine = 0;
+    QStringList lines = informative.split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        QStringList words = line.split(QLatin1Char(' '));
+        bool namesPath = false;
+        for (QString &word : words) {
+            if (!word.contains(QLatin1Char('/')))
+                continue;
+            namesPath = true;
+            if (metrics.horizontalAdvance(word) > MaxPathWidth) {
+                word = metrics.elidedText(word, Qt::ElideMiddle, MaxPathWidth);
+                shortened = true;
+            }
+        }
+        line = words.join(QLatin1Char(' '));
+        if (namesPath)
+            widestPathLine = std::max(widestPathLine, metrics.horizontalAdvance(line));
+    }
+    box.setInformativeText(lines.join(QLatin1Char('\n')));
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+    if (!label)
+        return;
+    // The box takes its width from its labels' least widths: this one's is the widest line with a path.
+    label->setMinimumWidth(widestPathLine + 1);
+    if (shortened)
+        label->setToolTip(informative);
 }
 
 } // namespace
@@ -60,9 +121,11 @@ MessageBox::Answer MessageBox::ask(QWidget *parent, const QString &title, const 
     QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? QStringLiteral(" ") : title, text,
                     question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
     if (!informative.isEmpty())
-        box.setInformativeText(informative);
+        setInformative(box, informative);
     if (question)
         box.setDefaultButton(QMessageBox::Yes);
+    fitTitle(box, title);
+    offerNoMaximise(&box);
     const int pressed = execModal(box);
     if (!question)
         return Answer::Ok;

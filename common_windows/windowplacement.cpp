@@ -2,8 +2,10 @@
 
 #include "windowplacement.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -30,10 +32,27 @@ void centreOnOpener(QWidget *window, const QWidget *opener)
 
 int execModal(QDialog &dialog)
 {
+    const QPointer<QWidget> focused = QApplication::focusWidget();
     const int result = dialog.exec();
     // Without a window manager nobody else activates the opener again: the keyboard would stay with the closed
     // window, and the focus a caller puts on a box after the message would never be seen.
-    if (QWidget *opener = dialog.parentWidget(); opener && opener->window()->isVisible())
+    if (QWidget *opener = dialog.parentWidget(); opener && opener->window()->isVisible()) {
         opener->window()->activateWindow();
+        if (focused && focused->window() == opener->window() && focused->isEnabled() && focused->isVisible())
+            focused->setFocus(Qt::ActiveWindowFocusReason);
+    }
     return result;
+}
+
+void offerNoMaximise(QWidget *window)
+{
+    Qt::WindowFlags flags = window->windowFlags();
+    // Without hints of its own a window gets whatever buttons the window manager likes, maximise among them.
+    if (!flags.testFlag(Qt::CustomizeWindowHint)) {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (window->windowType() == Qt::Window)
+            flags |= Qt::WindowMinimizeButtonHint;
+    }
+    flags &= ~(Qt::WindowMaximizeButtonHint | Qt::WindowFullscreenButtonHint);
+    window->setWindowFlags(flags);
 }

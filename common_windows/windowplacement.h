@@ -9,5 +9,10 @@ class QWidget;
 // there is none), kept on the screen.
 void centreOnOpener(QWidget *window, const QWidget *opener);
 
-// Runs a modal window to its end and gives the keyboard back to the window that opened it (its parent).
+// Runs a modal window to its end and gives the keyboard back to the window that opened it (its parent), with the
+// focus where it was when the modal window opened: Space or Return then presses the same button again, not the next.
 int execModal(QDialog &dialog);
+
+// A window of one size has nothing to maximise: the window manager is told to offer no maximise button. Called
+// before the window is first shown.
+void offerNoMaximise(QWidget *window);

@@ -2,12 +2,12 @@
 
 #include "configfile.h"
 
+#include "fileio.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -185,16 +185,13 @@ bool readConfigFields(QIODevice &in, DownloadConfig &config)
 ConfigProblem readConfigFileChecked(const QString &path, DownloadConfig &config, QString *detail)
 {
     // Opened without waiting: a plain open of a named pipe would wait for a writer for ever, before any window.
-    int fd;
-    do {
-        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = openRetrying(QFile::encodeName(path), O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
             return ConfigProblem::Missing;
         if (detail)
-            *detail = QString::fromLocal8Bit(std::strerror(error));
+            *detail = systemText(error);
         return ConfigProblem::Unreadable;
     }
     struct stat info = {};
@@ -218,28 +215,12 @@ bool readConfigFile(const QString &path, DownloadConfig &config)
 
 bool writeConfigFile(const QString &path, const DownloadConfig &config, QString *error)
 {
-    // Written aside and renamed into place, so that a crash never leaves half a configuration behind.
-    QSaveFile file(path);
-    const auto failed = [&] {
-        if (error)
-            *error = file.errorString();
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return failed();
-    const QByteArray bytes = configFileBytes(config);
-    if (file.write(bytes) != bytes.size()) {
-        const bool reported = failed();
-        file.cancelWriting();
-        return reported;
-    }
-    return file.commit() || failed();
-}
-
-void saveConfig(const DownloadConfig &config, const QStringList &locations)
-{
-    for (const QString &location : locations)
-        writeConfigFile(location, config);
+    // Written aside and renamed into place only once every byte is on disk: neither a crash nor a full disk ever
+    // leaves half a configuration, or an empty one, where a good one was.
+    const int failure = replaceFile(path, configFileBytes(config));
+    if (failure != 0 && error)
+        *error = systemText(failure);
+    return failure == 0;
 }
 
 LoadedConfig loadConfig(const QStringList &locations)

@@ -25,8 +25,6 @@ QByteArray configFileBytes(const DownloadConfig &config);
 // writecfg: creates or replaces the file, exact bytes. Returns false when it could not (callers stay silent);
 // error, when given, then says why.
 bool writeConfigFile(const QString &path, const DownloadConfig &config, QString *error = nullptr);
-// savecfg: writecfg at every location in order, whatever happened at the previous one.
-void saveConfig(const DownloadConfig &config, const QStringList &locations);
 
 struct LoadedConfig
 {

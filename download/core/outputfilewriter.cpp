@@ -2,8 +2,8 @@
 
 #include "outputfilewriter.h"
 
-#include "disksync.h"
 #include "dravonnotices.h"
+#include "fileio.h"
 #include "recordformatter.h"
 
 #include <QFile>
@@ -11,11 +11,9 @@
 #include <algorithm>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -37,33 +35,28 @@ FileStep stepForError(int error)
 }
 
 // Never waits: without O_NONBLOCK, opening a named pipe would wait for a reader for ever, with the window frozen.
-int openRetrying(const char *path, int flags)
+int openWithoutWaiting(const QByteArray &path, int flags)
 {
-    int fd;
-    do {
-        fd = ::open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+    return openRetrying(path, flags | O_NONBLOCK | O_NOCTTY);
 }
 
 // What stands where a regular file is expected, in the operator's words; empty for a regular file.
 QString notARegularFile(mode_t mode)
 {
     using DravonNotices::NotAFile;
-    if (S_ISREG(mode))
+    switch (fileKindOf(mode)) {
+    case FileKind::Regular:
         return {};
-    if (S_ISFIFO(mode))
+    case FileKind::Pipe:
         return DravonNotices::notARegularFile(NotAFile::NamedPipe);
-    if (S_ISCHR(mode) || S_ISBLK(mode))
+    case FileKind::Device:
         return DravonNotices::notARegularFile(NotAFile::Device);
-    if (S_ISDIR(mode))
+    case FileKind::Folder:
         return DravonNotices::notARegularFile(NotAFile::Folder);
+    case FileKind::Other:
+        break;
+    }
     return DravonNotices::notARegularFile(NotAFile::Other);
-}
-
-QString systemText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 bool lockingUnsupported(int error)
@@ -101,32 +94,6 @@ FileStep checkNoFlock(int fd)
     return FileStep::Ok;
 }
 
-// Writes the line and its CR LF in one call without copying them together first. 0, or the system's error.
-int writeAll(int fd, QByteArrayView line, qsizetype &written)
-{
-    static const char lineEnd[] = "\r\n";
-    const qsizetype total = line.size() + 2;
-    written = 0;
-    while (written < total) {
-        iovec parts[2];
-        int count = 0;
-        if (written < line.size())
-            parts[count++] = {const_cast<char *>(line.data() + written), static_cast<size_t>(line.size() - written)};
-        const qsizetype endDone = std::max<qsizetype>(0, written - line.size());
-        parts[count++] = {const_cast<char *>(lineEnd + endDone), static_cast<size_t>(2 - endDone)};
-        const ssize_t n = ::writev(fd, parts, count);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return EIO;
-        written += n;
-    }
-    return 0;
-}
-
 } // namespace
 
 OutputFileWriter::OutputFileWriter(const DownloadConfig &config)
@@ -155,7 +122,7 @@ bool OutputFileWriter::probeOutputFile()
 {
     m_outputFileExisted = false;
     // Non-blocking, so that a FIFO of that name cannot hang the start-up.
-    const int fd = openRetrying(m_nativePath.constData(), O_RDONLY);
+    const int fd = openWithoutWaiting(m_nativePath, O_RDONLY);
     if (fd < 0)
         return false;
     ::close(fd);
@@ -197,7 +164,7 @@ FileStep OutputFileWriter::endOutputFile()
 
 bool OutputFileWriter::syncToDisk()
 {
-    const int fd = openRetrying(m_nativePath.constData(), O_RDONLY);
+    const int fd = openWithoutWaiting(m_nativePath, O_RDONLY);
     if (fd < 0) {
         fail(errno);
         return false;
@@ -227,7 +194,7 @@ FileStep OutputFileWriter::fail(int error)
 FileStep OutputFileWriter::writeLine(std::optional<QByteArrayView> line, LineKind kind)
 {
     // No O_TRUNC: the file is emptied only after the locks show that nobody else holds it.
-    const int fd = openRetrying(m_nativePath.constData(), O_WRONLY | O_APPEND | O_CREAT);
+    const int fd = openWithoutWaiting(m_nativePath, O_WRONLY | O_APPEND | O_CREAT);
     if (fd < 0)
         return fail(errno);
     struct stat info = {};
@@ -259,10 +226,12 @@ FileStep OutputFileWriter::writeLine(std::optional<QByteArrayView> line, LineKin
     if (step == FileStep::Ok && !m_sizeBeforeRun && ::fstat(fd, &info) == 0)
         m_sizeBeforeRun = info.st_size;
     if (step == FileStep::Ok && line) {
-        qsizetype written = 0;
-        // The system's words for a full disk or a failing device go into the operator's message.
-        if (const int error = writeAll(fd, *line, written))
-            step = fail(error);
+        // Line and CR LF in one call, without copying them together first. The system's words for a full disk or a
+        // failing device go into the operator's message.
+        const WriteResult result = writeAll(fd, *line, QByteArrayView("\r\n", 2));
+        const qint64 written = result.written;
+        if (!result.ok())
+            step = fail(result.error);
         if (step == FileStep::Ok) {
             m_bytesWritten += written;
             m_written.addData(*line);
@@ -275,8 +244,8 @@ FileStep OutputFileWriter::writeLine(std::optional<QByteArrayView> line, LineKin
         }
     }
     // Closing drops the flock. A close that reports an error may have lost buffered data (network file systems).
-    if (::close(fd) != 0 && errno != EINTR && step == FileStep::Ok)
-        step = fail(errno);
+    if (const int error = closeReporting(fd); error != 0 && step == FileStep::Ok)
+        step = fail(error);
     return step;
 }
 
@@ -289,7 +258,7 @@ bool OutputFileWriter::fileHoldsThisRun(QString *why) const
             *why = what;
         return false;
     };
-    const int fd = openRetrying(m_nativePath.constData(), O_RDONLY);
+    const int fd = openWithoutWaiting(m_nativePath, O_RDONLY);
     if (fd < 0)
         return differs(DravonNotices::cannotReadBack(systemText(errno)));
     struct stat info = {};

@@ -2,8 +2,8 @@
 
 #include "rawbackup.h"
 
-#include "disksync.h"
 #include "dravonnotices.h"
+#include "fileio.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,19 +13,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
 const QString Prefix = QStringLiteral("download-");
 const QString Suffix = QStringLiteral(".raw");
-
-QString systemText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 } // namespace
 
@@ -94,30 +87,17 @@ bool RawBackup::save(const QByteArray &bytes)
 
 bool RawBackup::writeAndSync(const QString &path, const QByteArray &bytes)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = openRetrying(QFile::encodeName(path), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0) {
         m_failure = systemText(errno);
         return false;
     }
-    const char *data = bytes.constData();
-    auto left = static_cast<std::size_t>(bytes.size());
-    int error = 0;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : EIO;
-            break;
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    int error = writeAll(fd, bytes).error;
     errno = 0;
     if (error == 0 && !m_sync(fd))
         error = errno ? errno : EIO;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
+    if (const int closed = closeReporting(fd); error == 0)
+        error = closed;
     if (error != 0) {
         m_failure = systemText(error);
         QFile::remove(path);

@@ -2,6 +2,7 @@
 
 #include "runlog.h"
 
+#include "fileio.h"
 #include "privatefolder.h"
 
 #include <QDir>
@@ -29,8 +30,7 @@ constexpr qint64 MaxReadBytes = 4 * 1024 * 1024;
 class FolderLock
 {
 public:
-    explicit FolderLock(const QString &folder)
-        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    explicit FolderLock(const QString &folder) : m_fd(openRetrying(QFile::encodeName(folder), O_RDONLY | O_DIRECTORY))
     {
         for (int attempt = 0; m_fd >= 0 && attempt < 20; ++attempt) {
             if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
@@ -56,20 +56,6 @@ private:
     int m_fd;
     bool m_held = false;
 };
-
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -111,13 +97,11 @@ bool RunLog::append(const QString &line, const QDateTime &when)
 
     const FolderLock lock(m_folder);
     // Without waiting: a named pipe in the log's place must not hold the program; only a regular file is written.
-    const int fd =
-        ::open(QFile::encodeName(path()).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0)
+    const OpenedFile log = openRegularFile(QFile::encodeName(path()), O_WRONLY | O_APPEND | O_CREAT, 0600);
+    if (!log.ok())
         return false;
-    struct stat info = {};
-    const bool written = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && writeAll(fd, entry);
-    ::close(fd);
+    const bool written = writeAll(log.fd, entry).ok();
+    ::close(log.fd);
     // Without the lock another run may be trimming; the next run trims instead.
     if (written && lock.held())
         trim();

@@ -5,10 +5,12 @@
 #include "cycletiming.h"
 #include "dravonmessages.h"
 #include "logo.h"
+#include "look.h"
 #include "messagebox.h"
 #include "rawbackup.h"
 #include "serialport.h"
 #include "splashwindow.h"
+#include "windowplacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,42 +19,27 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
 
-// The window is laid out in twips; 15 twips make one pixel at 96 dots per inch.
-QRect twips(int x, int y, int width, int height)
-{
-    return {x / 15, y / 15, width / 15, height / 15};
-}
+using Look::twips;
 
 QGroupBox *frame(QWidget *parent, const char *name, const QString &title, QRect geometry, bool navyCaption = true)
 {
-    auto *box = new QGroupBox(title, parent);
-    box->setObjectName(QLatin1String(name));
-    box->setGeometry(geometry);
-    if (navyCaption) {
-        QPalette palette = box->palette();
-        palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
-        box->setPalette(palette);
-    }
-    return box;
+    if (!navyCaption)
+        return Look::frame(parent, name, title, geometry, {});
+    return Look::frame(parent, name, title, geometry);
 }
 
+// The window's labels fill their place with their own back colour, in the plain weight of the window's font.
 QLabel *label(QWidget *parent, const char *name, const QString &text, QRect geometry, QColor back, QColor fore,
               Qt::Alignment alignment = Qt::AlignCenter)
 {
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(geometry);
+    QLabel *l = Look::label(parent, name, text, geometry, {});
     l->setAlignment(alignment | Qt::AlignVCenter);
     l->setAutoFillBackground(true);
-    QPalette palette = l->palette();
-    palette.setColor(QPalette::Window, back);
-    palette.setColor(QPalette::WindowText, fore);
-    l->setPalette(palette);
+    Look::setColours(l, {{QPalette::Window, back}, {QPalette::WindowText, fore}});
     QFont font = l->font();
     font.setBold(false);
     l->setFont(font);
@@ -67,15 +54,6 @@ void showElided(QLabel *label, const QByteArray &bytes)
     const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, room);
     label->setText(shown);
     label->setToolTip(shown == text ? QString() : text);
-}
-
-void centreOnScreen(QWidget *window)
-{
-    if (const QScreen *screen = window->screen()) {
-        QRect area = window->frameGeometry();
-        area.moveCenter(screen->availableGeometry().center());
-        window->move(area.topLeft());
-    }
 }
 
 } // namespace
@@ -101,13 +79,9 @@ void MainWindow::buildWindow()
 {
     setWindowTitle(DravonMessages::MainCaption);
     setWindowIcon(suiteIcon());
-    setFixedSize(5505 / 15, 4560 / 15);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(224, 224, 224));
-    setPalette(palette);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
+    setFixedSize(Look::pixels(5505), Look::pixels(4560));
+    Look::paintFace(this);
+    QFont font = Look::designedFont();
     font.setPointSizeF(8.25);
     font.setBold(true);
     setFont(font);
@@ -117,7 +91,7 @@ void MainWindow::buildWindow()
     picture->setGeometry(twips(120, 60, 2415, 885));
     picture->setPixmap(suiteLogo(picture->size()));
 
-    const QColor navy(0, 0, 128), paleYellow(255, 255, 192);
+    const QColor navy = Look::Navy, paleYellow(255, 255, 192);
     QGroupBox *status = frame(this, "Frame1", DravonMessages::StatusFrame, twips(2640, 0, 1335, 915));
     m_offLine =
         label(status, "Label1", DravonMessages::OffLine, twips(120, 360, 1005, 375), QColor(192, 0, 0), Qt::yellow);
@@ -144,7 +118,7 @@ void MainWindow::showStep(Step step)
     // Each step's text is a label of its own in Label6's place; only the current one is shown.
     QLabel *&shown = m_functionLabels[text];
     if (!shown) {
-        shown = label(m_functionFrame, "Label6", text, twips(120, 360, 4995, 375), QColor(0, 0, 128), Qt::yellow);
+        shown = label(m_functionFrame, "Label6", text, twips(120, 360, 4995, 375), Look::Navy, Qt::yellow);
         shown->hide();
     }
     for (QLabel *other : std::as_const(m_functionLabels))
@@ -162,7 +136,7 @@ bool MainWindow::startUp()
         return false;
     }
     m_startedUp = true;
-    centreOnScreen(this);
+    centreOnOpener(this, nullptr);
     return true;
 }
 

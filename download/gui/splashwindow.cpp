@@ -4,9 +4,10 @@
 
 #include "cycletiming.h"
 #include "dravonmessages.h"
+#include "look.h"
+#include "windowplacement.h"
 
 #include <QLabel>
-#include <QScreen>
 #include <QTimer>
 
 SplashWindow::SplashWindow(QWidget *parent) : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
@@ -14,9 +15,8 @@ SplashWindow::SplashWindow(QWidget *parent) : QDialog(parent, Qt::SplashScreen |
     setObjectName(QStringLiteral("splash"));
     setWindowTitle(QString());
     setModal(true);
-    setFixedSize(4935 / 15, 2430 / 15);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
+    setFixedSize(Look::pixels(4935), Look::pixels(2430));
+    QFont font = Look::designedFont();
     font.setPointSize(12);
     font.setBold(true);
     const std::pair<int, QString> lines[] = {
@@ -28,13 +28,9 @@ SplashWindow::SplashWindow(QWidget *parent) : QDialog(parent, Qt::SplashScreen |
         auto *line = new QLabel(text, this);
         line->setFont(font);
         line->setAlignment(Qt::AlignCenter);
-        line->setGeometry(120 / 15, top / 15, 4635 / 15, 375 / 15);
+        line->setGeometry(Look::twips(120, top, 4635, 375));
     }
-    if (const QScreen *screen = this->screen()) {
-        QRect area = frameGeometry();
-        area.moveCenter(screen->availableGeometry().center());
-        move(area.topLeft());
-    }
+    centreOnOpener(this, parent);
     auto *timer = new QTimer(this);
     timer->setObjectName(QStringLiteral("Timer1"));
     timer->setSingleShot(true);

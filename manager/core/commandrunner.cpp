@@ -3,7 +3,6 @@
 #include "commandrunner.h"
 
 #include "managercommands.h"
-#include "managermessages.h"
 #include "managersession.h"
 #include "managerview.h"
 #include "waits.h"
@@ -20,10 +19,10 @@ void CommandRunner::setBusy(const char *objectName, bool busy)
 void CommandRunner::run(const ManagerCommand &command)
 {
     if (!m_session.isConnected()) {
-        m_view.inform(ManagerMessages::ConnectComPort);
+        m_view.inform(Notice::ConnectComPort);
         return;
     }
-    if (!command.question.isEmpty() && !m_view.confirm(command.question))
+    if (command.question != Question::None && !m_view.confirm(command.question))
         return;
     // Everything below belongs to this connection: if it ends meanwhile (Disconnect, a lost link, the program's
     // end), the command stops where it is and says nothing more.
@@ -62,16 +61,14 @@ void CommandRunner::run(const ManagerCommand &command)
         const bool shown = command.reply == ReplyUse::Show || command.reply == ReplyUse::ShowVersion;
         switch (reply.end) {
         case ReplyEnd::Reply:
-            if (command.reply == ReplyUse::Show)
-                m_view.inform(ManagerMessages::replyText(reply.text));
-            else if (command.reply == ReplyUse::ShowVersion)
-                m_view.inform(ManagerMessages::VersionPrefix + ManagerMessages::replyText(reply.text));
+            if (shown)
+                m_view.showReply(reply.text, command.reply == ReplyUse::ShowVersion);
             else if (command.reply == ReplyUse::DropAndFlush)
                 FlushInput(port);
             break;
         case ReplyEnd::Timeout:
             if (shown)
-                m_view.inform(ManagerMessages::Timeout);
+                m_view.inform(Notice::Timeout);
             break;
         case ReplyEnd::Stopped:
         case ReplyEnd::LinkLost:

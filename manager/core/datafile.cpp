@@ -2,30 +2,21 @@
 
 #include "datafile.h"
 
-#include "managermessages.h"
+#include "fileio.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-} // namespace
 
 DataFile::DataFile(QString path) : m_path(std::move(path)) {}
 
 QString DataFile::inWorkingDirectory()
 {
-    return QDir::current().absoluteFilePath(ManagerMessages::DataFileName);
+    return QDir::current().absoluteFilePath(QStringLiteral("DATA.TXT"));
 }
 
 QByteArray DataFile::appendedBytes(const QByteArray &listText)
@@ -42,24 +33,27 @@ AppendResult DataFile::append(const QByteArray &listText) const
     const QByteArray bytes = appendedBytes(listText);
     AppendResult result;
     result.wanted = bytes.size();
-    const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        result.reason = systemReason(errno);
+    const OpenedFile file = openRegularFile(QFile::encodeName(m_path), O_WRONLY | O_APPEND | O_CREAT);
+    if (!file.ok()) {
+        result.error = file.error;
+        result.kind = file.kind;
         return result;
     }
-    while (result.written < result.wanted) {
-        const ssize_t n = ::write(fd, bytes.constData() + result.written, size_t(result.wanted - result.written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            result.reason = n < 0 ? systemReason(errno) : QStringLiteral("the file takes no more bytes");
-            break;
-        }
-        result.written += n;
+    struct stat before = {};
+    if (::fstat(file.fd, &before) != 0) {
+        result.error = errno;
+        ::close(file.fd);
+        return result;
     }
+    const WriteResult write = writeAll(file.fd, bytes);
+    result.written = write.written;
+    result.error = write.error;
+    // A cut line would glue itself to the next append: what was there before stays exactly as it was.
+    if (!write.ok() && write.written > 0)
+        result.undone = ::ftruncate(file.fd, before.st_size) == 0;
     // Some file systems report a failed write only when the file is closed.
-    if (::close(fd) != 0 && result.reason.isEmpty() && errno != EINTR)
-        result.reason = systemReason(errno);
+    if (const int error = closeReporting(file.fd); error != 0 && result.error == 0)
+        result.error = error;
     return result;
 }
 

@@ -3,7 +3,6 @@
 #include "listactions.h"
 
 #include "datafile.h"
-#include "managermessages.h"
 #include "managerview.h"
 
 ListActions::ListActions(ListView &list, MessageView &view, const DataFile &file)
@@ -13,10 +12,10 @@ ListActions::ListActions(ListView &list, MessageView &view, const DataFile &file
 void ListActions::clearList(ClearRule rule)
 {
     if (m_list.listIsEmpty()) {
-        m_view.inform(ManagerMessages::NoDataToClear);
+        m_view.inform(Notice::NoDataToClear);
         return;
     }
-    if (rule == ClearRule::AskFirst && !m_view.confirm(ManagerMessages::ClearDataQuestion))
+    if (rule == ClearRule::AskFirst && !m_view.confirm(Question::ClearData))
         return;
     m_list.clearList();
 }
@@ -24,20 +23,19 @@ void ListActions::clearList(ClearRule rule)
 void ListActions::appendToFile()
 {
     if (m_list.listIsEmpty()) {
-        m_view.inform(ManagerMessages::NoDataToAppend);
+        m_view.inform(Notice::NoDataToAppend);
         return;
     }
-    if (!m_view.confirm(ManagerMessages::AppendQuestion))
+    if (!m_view.confirm(Question::Append))
         return;
     // The list keeps its text either way; a failure is said, so nobody clears a list that never reached the file.
     const AppendResult result = m_file.append(m_list.listText());
     if (!result.ok())
-        m_view.inform(ManagerMessages::appendFailed(result.written, result.wanted),
-                      ManagerMessages::appendFailedDetail(m_file.path(), result.reason));
+        m_view.showAppendFailure(m_file.path(), result);
 }
 
 void ListActions::deleteFile()
 {
-    if (m_view.confirm(ManagerMessages::DeleteQuestion))
+    if (m_view.confirm(Question::Delete))
         m_file.remove();
 }

@@ -3,7 +3,6 @@
 #include "managercommands.h"
 
 #include "commandframe.h"
-#include "managermessages.h"
 #include "waits.h"
 
 using CommandFrame::Op;
@@ -23,14 +22,19 @@ CommandStep pause(int ms)
 // A mode or standby setting: one frame, no flush, no reply.
 ManagerCommand setting(const char *objectName, const char *caption, Op op)
 {
-    return {
-        objectName, QLatin1String(caption), false, {}, {send(CommandFrame::command(op))}, ReplyUse::None, 0, objectName,
-        false};
+    return {objectName,
+            QLatin1String(caption),
+            false,
+            Question::None,
+            {send(CommandFrame::command(op))},
+            ReplyUse::None,
+            0,
+            objectName,
+            false};
 }
 
 QList<ManagerCommand> buildTable()
 {
-    using namespace ManagerMessages;
     return {
         {"Command4",
          QStringLiteral("Total Records"),
@@ -109,7 +113,7 @@ QList<ManagerCommand> buildTable()
         {"Command16",
          QStringLiteral("Clear Memory"),
          false,
-         ClearMemoryQuestion,
+         Question::ClearMemory,
          {send(CommandFrame::command(Op::ClearMemory))},
          ReplyUse::None,
          0,
@@ -118,7 +122,7 @@ QList<ManagerCommand> buildTable()
         {"Command6",
          QStringLiteral("Power Off"),
          false,
-         PowerOffQuestion,
+         Question::PowerOff,
          {send(CommandFrame::command(Op::PowerOff)), pause(ScannerTiming::PowerOffPauseMs)},
          ReplyUse::None,
          0,

@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include "managerview.h"
+
 #include <QByteArray>
 #include <QLatin1String>
 #include <QList>
@@ -29,7 +31,7 @@ struct ManagerCommand
     const char *objectName;
     QString caption;
     bool flushFirst;
-    QString question; // asked first (Yes/No) when not empty
+    Question question; // asked first (Yes/No) unless None
     QList<CommandStep> steps;
     ReplyUse reply;
     int replyLimitMs;       // the whole reply, counted from the last frame

@@ -2,7 +2,6 @@
 
 #include "managersession.h"
 
-#include "managermessages.h"
 #include "managerview.h"
 #include "portmessages.h"
 
@@ -52,27 +51,27 @@ ManagerSession::~ManagerSession() = default;
 ConnectResult ManagerSession::connectPort(int portNumber, const QString &typedPort)
 {
     if (m_connected)
-        return {true, {}};
+        return {true, ConnectResult::None, {}, false};
     // A Bluetooth connection takes seconds, with the window alive: a second Connect meanwhile waits for the first.
     if (m_connecting)
-        return {false, {}, true};
+        return {false, ConnectResult::None, {}, true};
     // Always a setting the line takes, so nothing can fail here.
     m_port.setSettings(QStringLiteral("9600,n,8,1"));
     if (!m_port.setPortNumber(portNumber))
-        return {false, ManagerMessages::notAPort(typedPort)};
+        return {false, ConnectResult::NotAPort, typedPort, false};
     m_connecting = true;
     const bool opened = m_port.openPort();
     m_connecting = false;
     if (!opened && m_port.openError() == SerialPort::OpenError::Stopped)
-        return {false, {}, true};
+        return {false, ConnectResult::None, {}, true};
     if (!opened)
-        return {false, ManagerMessages::portDetail(PortMessages::openFailure(m_port))};
+        return {false, ConnectResult::NotOpened, PortMessages::openFailure(m_port), false};
     m_connected = true;
     m_portNumber = portNumber;
     m_linkEndExpected = false;
     m_connectionStop = std::make_shared<StopFlag>();
     m_view.showConnected(true);
-    return {true, {}};
+    return {true, ConnectResult::None, {}, false};
 }
 
 void ManagerSession::endConnection()
@@ -115,7 +114,7 @@ void ManagerSession::onLinkFailed()
 
 void ManagerSession::reportLinkLost(int portNumber, const QString &reason)
 {
-    m_view.inform(ManagerMessages::linkLost(portNumber), ManagerMessages::linkLostDetail(reason));
+    m_view.showLinkLost(portNumber, reason);
 }
 
 StopFlag &ManagerSession::clearStopReceive()

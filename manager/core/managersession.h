@@ -12,11 +12,13 @@
 
 class ManagerView;
 
-// What came of Connect: the detail says which device was tried and why it failed.
+// What came of Connect.
 struct ConnectResult
 {
+    enum Failure { None, NotAPort, NotOpened };
     bool ok = false;
-    QString detail;
+    Failure failure = None;
+    QString detail; // NotAPort: what was typed; NotOpened: which device was tried and why it could not be opened
     // Disconnect or Quit ended a Bluetooth connection attempt, or one was still running: nothing to report.
     bool cancelled = false;
 };

@@ -5,15 +5,27 @@
 #include <QByteArray>
 #include <QString>
 
-// Message boxes as a window of the manager shows them.
+struct AppendResult;
+
+// What the manager tells in a box titled "TK4-MX", OK only.
+enum class Notice { ConnectComPort, Timeout, NoDataToClear, NoDataToAppend };
+// What the manager asks, Yes or No, in a box without a title.
+enum class Question { None, ClearMemory, PowerOff, Download, ClearData, Append, Delete };
+
+// Message boxes as a window of the manager shows them. The core says what happened; the windows hold the words.
 class MessageView
 {
 public:
     virtual ~MessageView() = default;
-    // Titled "TK4-MX", OK only; the detail, when given, goes under the text.
-    virtual void inform(const QString &text, const QString &detail = {}) = 0;
-    // Yes/No with an empty title; true for Yes.
-    virtual bool confirm(const QString &question) = 0;
+    virtual void inform(Notice notice) = 0;
+    // A scanner's reply line as it arrived; the version query's comes after "Version: ".
+    virtual void showReply(const QByteArray &reply, bool version) = 0;
+    // An Append that did not reach DATA.TXT whole.
+    virtual void showAppendFailure(const QString &path, const AppendResult &result) = 0;
+    // The link on COM port portNumber went away; reason in the system's words.
+    virtual void showLinkLost(int portNumber, const QString &reason) = 0;
+    // True for Yes.
+    virtual bool confirm(Question question) = 0;
 };
 
 // The main window as the session and the commands see it.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "commandline.h"
+#include "managermessages.h"
 #include "managerwindow.h"
 #include "programname.h"
 
@@ -9,9 +10,7 @@
 int main(int argc, char *argv[])
 {
     nameProgram(QStringLiteral("TK4-MX"));
-    if (answerCommandLine(argc, argv,
-                          QStringLiteral("Drives a Bluetooth SPP barcode scanner by hand: single commands, live "
-                                         "scans, and its memory downloaded into DATA.TXT.")))
+    if (answerCommandLine(argc, argv, ManagerMessages::Description))
         return 0;
     QApplication app(argc, argv);
     ManagerWindow window;

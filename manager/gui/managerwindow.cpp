@@ -6,8 +6,8 @@
 #include "chartwindow.h"
 #include "livedatawindow.h"
 #include "logo.h"
+#include "look.h"
 #include "managercommands.h"
-#include "managerlook.h"
 #include "managermessages.h"
 #include "memorywindow.h"
 #include "messagebox.h"
@@ -60,7 +60,7 @@ ManagerWindow::ManagerWindow(QWidget *parent) : QWidget(parent), m_session(*this
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(ManagerMessages::MainCaption);
     setWindowIcon(suiteIcon());
-    ManagerLook::paintBack(this);
+    Look::paintFace(this);
     buildWindow();
     setFixedSize(sizeHint());
     showConnected(false);
@@ -147,7 +147,7 @@ void ManagerWindow::buildWindow()
 
 QPushButton *ManagerWindow::addButton(QWidget *parent, const char *objectName, const QString &caption)
 {
-    QPushButton *b = ManagerLook::button(parent, objectName, caption);
+    QPushButton *b = Look::button(parent, objectName, caption);
     m_buttons.insert(QLatin1String(objectName), b);
     return b;
 }
@@ -169,7 +169,9 @@ void ManagerWindow::connectPort()
 {
     const ConnectResult result = m_session.connectPort(m_ports->chosenPortNumber(), m_ports->currentText());
     if (!result.ok && !result.cancelled)
-        inform(ManagerMessages::ComPortError, result.detail);
+        showBox(ManagerMessages::ComPortError, result.failure == ConnectResult::NotAPort
+                                                   ? ManagerMessages::notAPort(result.detail)
+                                                   : ManagerMessages::portDetail(result.detail));
 }
 
 void ManagerWindow::quit()
@@ -188,7 +190,7 @@ void ManagerWindow::closeEvent(QCloseEvent *event)
 template <typename Window> void ManagerWindow::openReceivingWindow()
 {
     if (!m_session.isConnected()) {
-        inform(ManagerMessages::ConnectComPort);
+        inform(Notice::ConnectComPort);
         return;
     }
     FlushInput(m_session.port());
@@ -213,17 +215,28 @@ void ManagerWindow::showConnected(bool connected)
 
 void ManagerWindow::setButtonEnabled(const char *objectName, bool enabled)
 {
-    if (QPushButton *b = m_buttons.value(QLatin1String(objectName)))
-        b->setEnabled(enabled);
+    QPushButton *b = m_buttons.value(QLatin1String(objectName));
+    if (!b)
+        return;
+    const bool hadFocus = b->hasFocus();
+    b->setEnabled(enabled);
+    if (!enabled && hadFocus) {
+        m_focusWhileBusy = b;
+        m_focusMovedTo = QApplication::focusWidget();
+    } else if (enabled && b == m_focusWhileBusy) {
+        if (QApplication::focusWidget() == m_focusMovedTo)
+            b->setFocus(Qt::OtherFocusReason);
+        m_focusWhileBusy = nullptr;
+    }
 }
 
-void ManagerWindow::inform(const QString &text, const QString &detail)
+void ManagerWindow::showBox(const QString &text, const QString &detail)
 {
     QWidget *parent = QApplication::activeModalWidget();
     MessageBox::information(parent ? parent : this, ManagerMessages::Title, text, detail);
 }
 
-bool ManagerWindow::confirm(const QString &question)
+bool ManagerWindow::askBox(const QString &question)
 {
     QWidget *parent = QApplication::activeModalWidget();
     return MessageBox::question(parent ? parent : this, ManagerMessages::QuestionTitle, question) ==

@@ -3,10 +3,11 @@
 #pragma once
 
 #include "commandrunner.h"
+#include "managerboxes.h"
 #include "managersession.h"
-#include "managerview.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 class PortComboBox;
@@ -15,7 +16,7 @@ class QPushButton;
 
 // The manager's main window `RIC`: it owns the port, connects and disconnects, sends the scanner commands and
 // opens the receiving windows modal.
-class ManagerWindow : public QWidget, private ManagerView
+class ManagerWindow : public QWidget, private ManagerBoxes<ManagerView>
 {
     Q_OBJECT
 public:
@@ -39,8 +40,8 @@ private:
     // ManagerView
     void showConnected(bool connected) override;
     void setButtonEnabled(const char *objectName, bool enabled) override;
-    void inform(const QString &text, const QString &detail = {}) override;
-    bool confirm(const QString &question) override;
+    void showBox(const QString &text, const QString &detail = {}) override;
+    bool askBox(const QString &question) override;
 
     ManagerSession m_session;
     CommandRunner m_runner;
@@ -48,4 +49,8 @@ private:
     QLabel *m_indicator = nullptr;
     QPushButton *m_connect = nullptr;
     QHash<QString, QPushButton *> m_buttons;
+    // A button greyed while it waits for its reply loses the focus to the next one; it gets it back with the reply,
+    // unless the operator moved the focus meanwhile.
+    QPointer<QPushButton> m_focusWhileBusy;
+    QPointer<QWidget> m_focusMovedTo;
 };

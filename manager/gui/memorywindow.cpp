@@ -41,10 +41,10 @@ void MemoryWindow::downloadData()
         return;
     // The link may have gone since the window opened.
     if (!m_session.isConnected()) {
-        inform(ManagerMessages::ConnectComPort);
+        inform(Notice::ConnectComPort);
         return;
     }
-    if (!confirm(ManagerMessages::DownloadQuestion) || !m_session.isConnected())
+    if (!confirm(Question::Download) || !m_session.isConnected())
         return;
     m_download.start();
     applyRules();

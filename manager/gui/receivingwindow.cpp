@@ -2,7 +2,7 @@
 
 #include "receivingwindow.h"
 
-#include "managerlook.h"
+#include "look.h"
 #include "managermessages.h"
 #include "managersession.h"
 #include "messagebox.h"
@@ -23,7 +23,7 @@ ReceivingWindow::ReceivingWindow(ManagerSession &session, const char *objectName
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setModal(true);
-    ManagerLook::paintBack(this);
+    Look::paintFace(this);
 }
 
 QPushButton *ReceivingWindow::clearButton(ListActions::ClearRule rule)
@@ -73,7 +73,7 @@ void ReceivingWindow::layOut(QWidget *underList, const QList<QPushButton *> &upp
 
 QPushButton *ReceivingWindow::button(const char *objectName, const QString &caption)
 {
-    return ManagerLook::button(this, objectName, caption);
+    return Look::button(this, objectName, caption);
 }
 
 void ReceivingWindow::reject()
@@ -82,12 +82,12 @@ void ReceivingWindow::reject()
     QDialog::reject();
 }
 
-void ReceivingWindow::inform(const QString &text, const QString &detail)
+void ReceivingWindow::showBox(const QString &text, const QString &detail)
 {
     MessageBox::information(this, ManagerMessages::Title, text, detail);
 }
 
-bool ReceivingWindow::confirm(const QString &question)
+bool ReceivingWindow::askBox(const QString &question)
 {
     return MessageBox::question(this, ManagerMessages::QuestionTitle, question) == MessageBox::Answer::Yes;
 }

@@ -5,7 +5,7 @@
 #include "bytelistedit.h"
 #include "datafile.h"
 #include "listactions.h"
-#include "managerview.h"
+#include "managerboxes.h"
 
 #include <QDialog>
 
@@ -16,7 +16,7 @@ class StopFlag;
 
 // What the two receiving windows share: the list, Clear list, Append to DATA.TXT, Delete DATA.TXT and Quit, the
 // flag StopReceive (cleared on opening, set on Quit and the close box) and the message boxes.
-class ReceivingWindow : public QDialog, protected MessageView
+class ReceivingWindow : public QDialog, protected ManagerBoxes<MessageView>
 {
     Q_OBJECT
 protected:
@@ -34,8 +34,8 @@ protected:
     // Quit, the close box and Esc.
     void reject() override;
 
-    void inform(const QString &text, const QString &detail = {}) override;
-    bool confirm(const QString &question) override;
+    void showBox(const QString &text, const QString &detail = {}) override;
+    bool askBox(const QString &question) override;
 
     ManagerSession &m_session;
     StopFlag &m_stopReceive;

@@ -33,3 +33,26 @@ bool SettingFiles::write(Where where, const QByteArray &content) const
     QFile out(file);
     return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(content) == content.size() && out.flush();
 }
+
+QByteArray everyCommandCode(const QString &symbology)
+{
+    const QByteArray word = symbology.toLatin1();
+    return "# every code\n"
+           "factory-default " +
+           word +
+           " = \\x1b%FD\\r\n"
+           "default " +
+           word +
+           " = $DEF01\\r\\n\n"
+           "bluetooth-spp " +
+           word +
+           " = %%BTSPP\\t1\n"
+           "pairing " +
+           word +
+           " = ^PAIR\\x00\n"
+           "real-time " +
+           word +
+           " = ~RT|\n"
+           "inventory " +
+           word + " = #INV=1\\\\\n";
+}

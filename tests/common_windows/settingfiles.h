@@ -32,3 +32,7 @@ private:
     QByteArray m_oldHome;
     QByteArray m_oldDirs;
 };
+
+// Every command code set in one symbology (its word in setting-codes.conf), each payload different and with bytes a
+// scanner's setting codes carry: escape, CR, LF, tab, a zero byte.
+QByteArray everyCommandCode(const QString &symbology);

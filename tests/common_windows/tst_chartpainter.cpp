@@ -16,31 +16,6 @@ Q_DECLARE_METATYPE(Symbology)
 
 namespace {
 
-// Every command code set in one symbology, each payload with bytes a scanner's setting codes carry: escape, CR,
-// LF, tab, a zero byte.
-QByteArray everyCommandCode(const QString &symbology)
-{
-    const QByteArray word = symbology.toLatin1();
-    return "# every code\n"
-           "factory-default " +
-           word +
-           " = \\x1b%FD\\r\n"
-           "default " +
-           word +
-           " = $DEF01\\r\\n\n"
-           "bluetooth-spp " +
-           word +
-           " = %%BTSPP\\t1\n"
-           "pairing " +
-           word +
-           " = ^PAIR\\x00\n"
-           "real-time " +
-           word +
-           " = ~RT|\n"
-           "inventory " +
-           word + " = #INV=1\\\\\n";
-}
-
 QImage drawn(const ChartPainter &chart, qreal scale)
 {
     const QSize size = chart.size();

@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -42,6 +44,13 @@ const QByteArray UserCodes = "# the scanner's manual, page 12\n"
                              "pairing pdf417 = ^PAIR\\x00\n"
                              "real-time code128 = ~RT|\n"
                              "inventory qr = #INV=1\\\\\n";
+
+// Every symbology but Data Matrix on one chart, a PDF417 and a Code 128 beside each other.
+const QByteArray MixedCodes = "default pdf417 = $DEF01\\r\\n\n"
+                              "bluetooth-spp = %%BTSPP\\t1\n"
+                              "pairing pdf417 = ^PAIR\\x00\n"
+                              "real-time code128 = ~RT|\n"
+                              "inventory pdf417 = #INV=1\\\\\n";
 
 template <typename T> T *control(QWidget &window, const char *name)
 {
@@ -97,6 +106,8 @@ private Q_SLOTS:
     void captionsAndPlacement();
     void everyShownCodeReadsAsItsPayload_data();
     void everyShownCodeReadsAsItsPayload();
+    void everyCodeReadsFromTheWholePicture_data();
+    void everyCodeReadsFromTheWholePicture();
     void looksAsBeforeWhenEveryCodeIsSet_data();
     void looksAsBeforeWhenEveryCodeIsSet();
     void printing_data();
@@ -234,6 +245,75 @@ void TestChartWindow::everyShownCodeReadsAsItsPayload()
         picture->paintBox(painter);
     }
     const QStringList mismatches = chartMismatches(shown, expected, scale, offset);
+    QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(QStringLiteral("; "))));
+}
+
+void TestChartWindow::everyCodeReadsFromTheWholePicture_data()
+{
+    // As a person checks a chart: the whole screenshot, or the whole printed page, read at once.
+    QTest::addColumn<Chart>("chart");
+    QTest::addColumn<QByteArray>("codes"); // setting-codes.conf
+    QTest::addColumn<int>("dpi"); // 0: a screenshot of the window; otherwise the printed page at that resolution
+
+    const struct
+    {
+        Chart chart;
+        const char *name;
+    } charts[] = {{Chart::WizardCommands, "wizard command chart"}, {Chart::ManagerCommands, "manager command chart"}};
+    const struct
+    {
+        int dpi;
+        const char *name;
+    } pictures[] = {{0, "screenshot"}, {300, "page at 300 dpi"}, {600, "page at 600 dpi"}};
+    for (Symbology symbology : allSymbologies()) {
+        const QByteArray name = symbologyKey(symbology).toLatin1();
+        for (const auto &c : charts) {
+            for (const auto &picture : pictures)
+                QTest::addRow("%s %s, %s", name.constData(), c.name, picture.name)
+                    << c.chart << everyCommandCode(symbologyKey(symbology)) << picture.dpi;
+        }
+    }
+    for (const auto &picture : pictures) {
+        QTest::addRow("symbologies side by side, %s", picture.name)
+            << Chart::WizardCommands << MixedCodes << picture.dpi;
+        QTest::addRow("quantity chart, %s", picture.name) << Chart::Quantity << QByteArray() << picture.dpi;
+    }
+}
+
+void TestChartWindow::everyCodeReadsFromTheWholePicture()
+{
+    QFETCH(Chart, chart);
+    QFETCH(QByteArray, codes);
+    QFETCH(int, dpi);
+    const SettingFiles files;
+    QVERIFY(files.write(SettingFiles::User, codes));
+    ChartWindow window(chart);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QImage picture;
+    if (dpi == 0) {
+        picture = window.grab().toImage();
+    } else {
+        // The page a PDF printer gets, margins and all.
+        const QPageLayout page = PrintTarget::pdfPrinter(QString())->pageLayout();
+        const QRect printable = page.paintRectPixels(dpi);
+        picture = QImage(page.fullRectPixels(dpi).size(), QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        painter.translate(printable.topLeft());
+        window.paintPage(painter, printable.size(), dpi);
+    }
+    const ChartPainter expected(chart, files.load());
+    QString limit;
+    for (const ChartCode &code : expected.codes()) {
+        QVERIFY2(code.isSet(), qPrintable(code.caption));
+        if (limit.isEmpty())
+            limit = wholePictureLimit(code.symbology);
+    }
+    if (!limit.isEmpty())
+        QEXPECT_FAIL("", qPrintable(limit), Abort);
+    const QStringList mismatches = wholePictureMismatches(picture, expected.codes());
     QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(QStringLiteral("; "))));
 }
 

@@ -58,17 +58,29 @@ void TestCommandLine::programAnswers_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("help");
+    QTest::addColumn<QString>("says"); // what the help must say the program does
 
-    const QList<std::pair<QString, QString>> programs = {{QStringLiteral(DRAVON_PATH), QStringLiteral("Dravon")},
-                                                         {QStringLiteral(KESTRUM_PATH), QStringLiteral("Kestrum")},
-                                                         {QStringLiteral(TK4MX_PATH), QStringLiteral("TK4-MX")}};
-    for (const auto &[program, name] : programs) {
+    struct Program
+    {
+        QString path;
+        QString name;
+        QString says;
+    };
+    const QList<Program> programs = {
+        {QStringLiteral(DRAVON_PATH), QStringLiteral("Dravon"), QStringLiteral("into the output file")},
+        {QStringLiteral(KESTRUM_PATH), QStringLiteral("Kestrum"), QStringLiteral("Sets up kovwiz.cfg")},
+        // The memory goes into a list, not straight into DATA.TXT.
+        {QStringLiteral(TK4MX_PATH), QStringLiteral("TK4-MX"),
+         QStringLiteral("memory is downloaded into a list, which can be appended to DATA.TXT")}};
+    for (const auto &[program, name, says] : programs) {
         const QByteArray tag = name.toLatin1();
         QTest::addRow("%s --version", tag.constData())
-            << program << name << QStringList{QStringLiteral("--version")} << false;
-        QTest::addRow("%s --help", tag.constData()) << program << name << QStringList{QStringLiteral("--help")} << true;
+            << program << name << QStringList{QStringLiteral("--version")} << false << QString();
+        QTest::addRow("%s --help", tag.constData())
+            << program << name << QStringList{QStringLiteral("--help")} << true << says;
         QTest::addRow("%s --version after an unknown option", tag.constData())
-            << program << name << QStringList{QStringLiteral("--frobnicate"), QStringLiteral("--version")} << false;
+            << program << name << QStringList{QStringLiteral("--frobnicate"), QStringLiteral("--version")} << false
+            << QString();
     }
 }
 
@@ -80,6 +92,7 @@ void TestCommandLine::programAnswers()
     QFETCH(QString, name);
     QFETCH(QStringList, arguments);
     QFETCH(bool, help);
+    QFETCH(QString, says);
 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -94,6 +107,7 @@ void TestCommandLine::programAnswers()
         QVERIFY2(output.startsWith(QStringLiteral("Usage: ")), qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("--version")), qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("--help")), qPrintable(output));
+        QVERIFY2(output.contains(says), qPrintable(output));
     } else {
         QCOMPARE(output, QStringLiteral("%1 %2\n").arg(name, QStringLiteral(EXPECTED_VERSION)));
     }

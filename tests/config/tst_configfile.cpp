@@ -2,6 +2,7 @@
 
 #include "configfile.h"
 #include "configlocations.h"
+#include "fileio.h"
 #include "testfiles.h"
 
 #include <QBuffer>
@@ -153,7 +154,10 @@ private Q_SLOTS:
     void readConfigFileNeedsAFile_data();
     void readConfigFileNeedsAFile();
     void writeConfigFileReplacesLongerFile();
-    void saveConfigSkipsLocationsItCannotWrite();
+    void fullDiskNeverReplacesAGoodFile_data();
+    void fullDiskNeverReplacesAGoodFile();
+    void realFullDiskNeverReplacesAGoodFile();
+    void writeConfigFileFailsWhereItCannotWrite();
     void loadConfig_data();
     void loadConfig();
     void loadConfigNamesFilesPassedOver();
@@ -354,29 +358,65 @@ void TestConfigFile::writeConfigFileReplacesLongerFile()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kovwiz.cfg")});
 }
 
-void TestConfigFile::saveConfigSkipsLocationsItCannotWrite()
+void TestConfigFile::fullDiskNeverReplacesAGoodFile_data()
+{
+    QTest::addColumn<qint64>("room");
+    QTest::addRow("disk full from the start") << qint64(0);
+    QTest::addRow("disk full within the first line") << qint64(5);
+    QTest::addRow("disk full one byte before the end") << qint64(TestFiles::ResetConfigFile.size() - 1);
+}
+
+void TestConfigFile::fullDiskNeverReplacesAGoodFile()
+{
+    QFETCH(qint64, room);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("kovwiz.cfg"));
+    QVERIFY(TestFiles::write(path, SampleFile));
+
+    setDiskRoomForTests(room);
+    QString error;
+    const bool written = writeConfigFile(path, DownloadConfig::wizardDefaults(), &error);
+    setDiskRoomForTests(-1);
+    QVERIFY(!written);
+    QCOMPARE(error, QStringLiteral("No space left on device"));
+    QCOMPARE(TestFiles::read(path), SampleFile);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kovwiz.cfg")});
+}
+
+// The same on a real full file system, as a full disk shows it: the bytes stay in a buffer until the flush fails.
+void TestConfigFile::realFullDiskNeverReplacesAGoodFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (const QString missing = TestFiles::mountFullDisk(dir.path(), {{QStringLiteral("kovwiz.cfg"), SampleFile}});
+        !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    const QString path = dir.filePath(QStringLiteral("kovwiz.cfg"));
+    QString error;
+    const bool written = writeConfigFile(path, DownloadConfig::wizardDefaults(), &error);
+    const QByteArray after = TestFiles::read(path);
+    const QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    TestFiles::unmountDisk(dir.path());
+    QVERIFY(!written);
+    QCOMPARE(error, QStringLiteral("No space left on device"));
+    QCOMPARE(after, SampleFile);
+    QCOMPARE(names, (QStringList{QStringLiteral("filler"), QStringLiteral("kovwiz.cfg")}));
+}
+
+void TestConfigFile::writeConfigFileFailsWhereItCannotWrite()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QDir root(dir.path());
-    QVERIFY(root.mkpath(QStringLiteral("system")));
     QVERIFY(root.mkpath(QStringLiteral("taken/kovwiz.cfg")));
-    const QStringList locations = {
-        dir.filePath(QStringLiteral("kovwiz.cfg")),
-        dir.filePath(QStringLiteral("missing/kovwiz.cfg")),
-        dir.filePath(QStringLiteral("taken/kovwiz.cfg")),
-        dir.filePath(QStringLiteral("system/kovwiz.cfg")),
-    };
-
-    QVERIFY(!writeConfigFile(locations[1], sampleConfig()));
-    QVERIFY(!writeConfigFile(locations[2], sampleConfig()));
-
-    // A failure in the middle of the list must not stop the locations after it.
-    saveConfig(sampleConfig(), locations);
-    QCOMPARE(TestFiles::read(locations[0]), SampleFile);
+    QString error;
+    QVERIFY(!writeConfigFile(dir.filePath(QStringLiteral("missing/kovwiz.cfg")), sampleConfig(), &error));
+    QCOMPARE(error, QStringLiteral("No such file or directory"));
     QVERIFY(!root.exists(QStringLiteral("missing"))); // no folder is made
-    QVERIFY(QFileInfo(locations[2]).isDir());
-    QCOMPARE(TestFiles::read(locations[3]), SampleFile);
+    QVERIFY(!writeConfigFile(dir.filePath(QStringLiteral("taken/kovwiz.cfg")), sampleConfig(), &error));
+    QCOMPARE(error, QStringLiteral("Is a directory"));
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("taken/kovwiz.cfg"))).isDir());
 }
 
 void TestConfigFile::loadConfig_data()

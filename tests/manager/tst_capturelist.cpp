@@ -2,9 +2,12 @@
 
 #include "datafile.h"
 #include "displaytext.h"
+#include "fileio.h"
 #include "listactions.h"
+#include "managerboxes.h"
 #include "managerview.h"
 #include "memorydownload.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +15,11 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,15 +35,16 @@ struct FakeList : ListView
     void dropReplacement() override {}
 };
 
-struct FakeMessages : MessageView
+// The boxes in the manager's own words, written down instead of shown.
+struct FakeMessages : ManagerBoxes<MessageView>
 {
     QList<bool> answers;
     QStringList shown; // "?question" or "text|detail"
-    void inform(const QString &text, const QString &detail) override
+    void showBox(const QString &text, const QString &detail) override
     {
         shown << (detail.isEmpty() ? text : text + QLatin1Char('|') + detail);
     }
-    bool confirm(const QString &question) override
+    bool askBox(const QString &question) override
     {
         shown << QLatin1Char('?') + question;
         return answers.isEmpty() ? true : answers.takeFirst();
@@ -62,7 +70,9 @@ private Q_SLOTS:
     void appendsGrowTheFile();
     void appendFailureIsSaid_data();
     void appendFailureIsSaid();
-    void partialAppendIsSaid();
+    void partialAppendIsUndoneAndSaid_data();
+    void partialAppendIsUndoneAndSaid();
+    void realFullDiskLeavesNoHalfLine();
     void emptyOrDeclinedAppendWritesNothing_data();
     void emptyOrDeclinedAppendWritesNothing();
     void deleteIsSilent_data();
@@ -132,6 +142,12 @@ void TestCaptureList::appendFailureIsSaid_data()
     QTest::addRow("DATA.TXT is a folder") << "folder" << QStringLiteral("Is a directory");
     QTest::addRow("disk full") << "full" << QStringLiteral("No space left on device");
     QTest::addRow("working folder gone") << "gone" << QStringLiteral("No such file or directory");
+    // Opened the plain way, a pipe without a reader held the whole program inside open() for good.
+    QTest::addRow("named pipe without a reader never freezes")
+        << "fifo" << QStringLiteral("it is a named pipe (FIFO), not a regular file");
+    QTest::addRow("named pipe with a reader gets nothing")
+        << "read fifo" << QStringLiteral("it is a named pipe (FIFO), not a regular file");
+    QTest::addRow("a device is no file") << "device" << QStringLiteral("it is a device, not a regular file");
 }
 
 void TestCaptureList::appendFailureIsSaid()
@@ -139,17 +155,36 @@ void TestCaptureList::appendFailureIsSaid()
     QFETCH(QString, setUp);
     QFETCH(QString, reason);
     QString path = dataPath();
+    int reader = -1;
     if (setUp == QLatin1String("folder"))
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("DATA.TXT")));
     else if (setUp == QLatin1String("full"))
+        setDiskRoomForTests(0);
+    else if (setUp == QLatin1String("device"))
         QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
+    else if (setUp.endsWith(QLatin1String("fifo")))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     else
         path = m_dir->filePath(QStringLiteral("gone/DATA.TXT"));
+    if (setUp == QLatin1String("read fifo"))
+        reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    // An append that wrongly waits in open() for a reader is freed after a while, and the row fails instead of hanging.
+    std::optional<FifoRescue> rescue;
+    if (setUp == QLatin1String("fifo"))
+        rescue.emplace(path, FifoRescue::End::Reader);
     FakeList list;
     list.text = "A\r\nB\r\n";
     FakeMessages view;
     const DataFile file(path);
     ListActions(list, view, file).appendToFile();
+    if (rescue)
+        QVERIFY(!rescue->rescued());
+    setDiskRoomForTests(-1);
+    if (reader >= 0) {
+        char got = 0;
+        QCOMPARE(::read(reader, &got, 1), ssize_t(0));
+        ::close(reader);
+    }
     QCOMPARE(view.shown.size(), 2);
     QCOMPARE(
         view.shown.at(1),
@@ -157,27 +192,71 @@ void TestCaptureList::appendFailureIsSaid()
     QCOMPARE(list.text, QByteArray("A\r\nB\r\n"));
 }
 
-void TestCaptureList::partialAppendIsSaid()
+void TestCaptureList::partialAppendIsUndoneAndSaid_data()
 {
-    // A file size limit cuts the write short, as a disk that fills up in the middle would.
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<QString>("reason");
+    QTest::addRow("disk full in the middle of the text") << "disk" << QStringLiteral("No space left on device");
+    QTest::addRow("file size limit reached") << "size" << QStringLiteral("File too large");
+}
+
+void TestCaptureList::partialAppendIsUndoneAndSaid()
+{
+    QFETCH(QString, limit);
+    QFETCH(QString, reason);
     QFile old(dataPath());
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("12345");
     old.close();
+    FakeList list;
+    list.text = "ABCDEF\r\n";
+    FakeMessages view;
+    const DataFile file(dataPath());
+    // Both cut the write short after three bytes, as a disk that fills up in the middle would.
     rlimit previous{};
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &previous), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = previous;
-    small.rlim_cur = 8;
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const AppendResult result = DataFile(dataPath()).append(QByteArray("ABCDEF\r\n"));
+    if (limit == QLatin1String("size")) {
+        rlimit small = previous;
+        small.rlim_cur = 8;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    } else {
+        setDiskRoomForTests(3);
+    }
+    ListActions(list, view, file).appendToFile();
     ::setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, oldHandler);
-    QCOMPARE(result.written, 3);
-    QCOMPARE(result.wanted, 9);
-    QVERIFY(!result.ok());
-    QVERIFY(!result.reason.isEmpty());
-    QCOMPARE(fileBytes(dataPath()), QByteArray("12345ABC"));
+    setDiskRoomForTests(-1);
+
+    // Before, the file kept "12345ABC": a cut line that the next append would have glued itself to.
+    QCOMPARE(fileBytes(dataPath()), QByteArray("12345"));
+    QCOMPARE(view.shown.size(), 2);
+    QCOMPARE(view.shown.at(1), QStringLiteral("Only 3 of 9 bytes could be appended to DATA.TXT, so they were taken out "
+                                              "again: the file is as it was before.|%1: %2. The list keeps its text.")
+                                   .arg(dataPath(), reason));
+    QCOMPARE(list.text, QByteArray("ABCDEF\r\n"));
+}
+
+// The same on a real full file system: DATA.TXT ends three bytes before its page does, and no page is left.
+void TestCaptureList::realFullDiskLeavesNoHalfLine()
+{
+    const QByteArray before(4093, 'x');
+    if (const QString missing = TestFiles::mountFullDisk(m_dir->path(), {{QStringLiteral("DATA.TXT"), before}});
+        !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    FakeList list;
+    list.text = "ABCDEF\r\n";
+    FakeMessages view;
+    const DataFile file(dataPath());
+    ListActions(list, view, file).appendToFile();
+    const QByteArray after = fileBytes(dataPath());
+    TestFiles::unmountDisk(m_dir->path());
+    QVERIFY(after == before);
+    QCOMPARE(view.shown.value(1), QStringLiteral("Only 3 of 9 bytes could be appended to DATA.TXT, so they were taken "
+                                                 "out again: the file is as it was before.|%1: No space left on "
+                                                 "device. The list keeps its text.")
+                                      .arg(dataPath()));
+    QCOMPARE(list.text, QByteArray("ABCDEF\r\n"));
 }
 
 void TestCaptureList::emptyOrDeclinedAppendWritesNothing_data()

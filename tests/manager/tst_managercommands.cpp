@@ -3,6 +3,7 @@
 #include "managerrig.h"
 #include "managerwindow.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void busyButtonDuringTheWait();
     void informationWindows_data();
     void informationWindows();
+    void focusStaysOnThePressedButton_data();
+    void focusStaysOnThePressedButton();
 };
 
 void TestManagerCommands::commandRows_data()
@@ -209,6 +212,34 @@ void TestManagerCommands::informationWindows()
     }));
     QVERIFY(!QTest::currentTestFailed());
     QVERIFY(MessageBox::shownForTests().isEmpty());
+}
+
+void TestManagerCommands::focusStaysOnThePressedButton_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("reply");
+    QTest::addRow("total records") << u"Total Records"_s << u"Stored recs: 0"_s;
+    QTest::addRow("battery status") << u"Battery Status"_s << u"Battery: 4.05V"_s;
+    QTest::addRow("version") << u"Version"_s << u"Version: TK4-MX V2.10"_s;
+}
+
+// The button greyed during the wait lost the focus to the next one in the chain, so that a Space after the reply
+// box sent a different command.
+void TestManagerCommands::focusStaysOnThePressedButton()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, reply);
+    ManagerRig rig;
+    QVERIFY(rig.startScanner({}));
+    QVERIFY(rig.connectTo());
+    QVERIFY(QTest::qWaitForWindowActive(&rig.window()));
+    QPushButton *pressed = rig.button(caption);
+    pressed->setFocus();
+    QCOMPARE(QApplication::focusWidget(), pressed);
+    MessageBox::answerForTests();
+    QTest::keyClick(pressed, Qt::Key_Space);
+    QCOMPARE(ManagerRig::messageTexts(MessageBox::shownForTests()), info(reply));
+    QCOMPARE(QApplication::focusWidget(), pressed);
 }
 
 QTEST_MAIN(TestManagerCommands)

@@ -8,6 +8,8 @@
 #include <QtDebug>
 
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,17 +31,40 @@ ScannerSimulator::~ScannerSimulator()
 
 bool ScannerSimulator::start(const QStringList &extraArgs, int port)
 {
+    m_port = port;
+    return launch({QStringLiteral("--dir"), portsDir(), QStringLiteral("--port"), QString::number(port)}, extraArgs,
+                  devicePath());
+}
+
+QString ScannerSimulator::startOnSocket(const QStringList &extraArgs)
+{
+    if (!launch({QStringLiteral("--socket"), socketPath()}, extraArgs, socketPath()))
+        return {};
+    return socketPath();
+}
+
+bool ScannerSimulator::startOnFd(int fd, const QStringList &extraArgs)
+{
+    // Only the simulator's end may cross into the child: with our copy of it open, closing the test's end would
+    // not end the link, nor would the simulator's end reach the test as an end.
+    m_process.setChildProcessModifier([fd] { ::fcntl(fd, F_SETFD, 0); });
+    const bool started =
+        launch({QStringLiteral("--fd"), QString::number(fd)}, extraArgs, QStringLiteral("fd %1").arg(fd));
+    m_process.setChildProcessModifier({});
+    ::close(fd);
+    return started;
+}
+
+bool ScannerSimulator::launch(const QStringList &linkArgs, const QStringList &extraArgs, const QString &link)
+{
     stop();
     if (!m_dir.isValid()) {
         qWarning("ScannerSimulator: no temporary folder: %s", qPrintable(m_dir.errorString()));
         return false;
     }
-    m_port = port;
     const QString log = m_dir.filePath(QStringLiteral("frames.log"));
     QFile::remove(log); // the log belongs to one run
-    QStringList arguments = {QStringLiteral("--dir"), portsDir(), QStringLiteral("--port"), QString::number(port),
-                             QStringLiteral("--log"), log};
-    arguments += extraArgs;
+    const QStringList arguments = linkArgs + QStringList{QStringLiteral("--log"), log} + extraArgs;
     m_process.start(QStringLiteral(SCANNER_SIM_PATH), arguments);
     if (!m_process.waitForStarted(ReadyTimeoutMs)) {
         qWarning("ScannerSimulator: cannot start %s: %s", SCANNER_SIM_PATH, qPrintable(m_process.errorString()));
@@ -56,7 +81,7 @@ bool ScannerSimulator::start(const QStringList &extraArgs, int port)
         }
     }
     const QByteArray line = m_process.readLine().trimmed();
-    const QByteArray expected = QByteArrayLiteral("ready ") + QFile::encodeName(devicePath());
+    const QByteArray expected = QByteArrayLiteral("ready ") + QFile::encodeName(link);
     if (line != expected) {
         qWarning("ScannerSimulator: expected \"%s\", got \"%s\"", expected.constData(), line.constData());
         stop();
@@ -73,6 +98,11 @@ QString ScannerSimulator::portsDir() const
 QString ScannerSimulator::devicePath() const
 {
     return m_dir.filePath(QStringLiteral("COM%1").arg(m_port));
+}
+
+QString ScannerSimulator::socketPath() const
+{
+    return m_dir.filePath(QStringLiteral("scanner.sock"));
 }
 
 QStringList ScannerSimulator::loggedFrames() const

@@ -7,11 +7,57 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace TestFiles {
+
+QString mountFullDisk(const QString &folder, const QList<std::pair<QString, QByteArray>> &files)
+{
+    const auto failed = [](const char *what) {
+        return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
+    };
+    if (::geteuid() != 0)
+        return QStringLiteral("a tmpfs of its own needs root");
+    static bool unshared = false;
+    if (!unshared) {
+        if (::unshare(CLONE_NEWNS) != 0)
+            return failed("no mount namespace");
+        // Nothing mounted from here on may reach the machine's own mount table.
+        if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return failed("mounts stay shared");
+        unshared = true;
+    }
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mount("tmpfs", path.constData(), "tmpfs", 0, "size=256k") != 0)
+        return failed("no tmpfs");
+    for (const auto &[name, bytes] : files)
+        if (!write(folder + QLatin1Char('/') + name, bytes))
+            return failed("a file could not be placed");
+    const QByteArray filler = path + "/filler";
+    const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return failed("no filler");
+    const QByteArray chunk(4096, 'f');
+    while (::write(fd, chunk.constData(), static_cast<size_t>(chunk.size())) > 0) {
+    }
+    const int error = errno;
+    ::close(fd);
+    if (error != ENOSPC) {
+        errno = error;
+        return failed("the filler stopped early");
+    }
+    return {};
+}
+
+void unmountDisk(const QString &folder)
+{
+    ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+}
 
 QByteArray read(const QString &path)
 {

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace TestFiles {
 
@@ -37,6 +39,13 @@ bool write(const QString &path, const QByteArray &bytes);
 bool makeFifo(const QString &path);
 // The path with every link resolved, e.g. the pseudo-terminal behind a simulator's COM link; empty when missing.
 QString realPath(const QString &path);
+
+// A real full disk: a small tmpfs of its own mounted on folder, in a mount namespace private to this test process,
+// holding these files (name and bytes) and then filled up to its last page. Empty when it is there; otherwise why this
+// machine cannot have one (it needs root and mount namespaces), and the row that wanted it skips: the tests with a
+// filled-up seam still guard the fault.
+QString mountFullDisk(const QString &folder, const QList<std::pair<QString, QByteArray>> &files = {});
+void unmountDisk(const QString &folder);
 
 } // namespace TestFiles
 

@@ -3,14 +3,20 @@
 #include "scannersimulator.h"
 #include "testfiles.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -37,7 +43,8 @@ const QByteArray BatteryReply = QByteArrayLiteral("Battery: 4.05V\r");
 // An empty piece in a list of pieces stands for a pause long enough to count as a client that went away.
 constexpr int VanishedClientPauseMs = 700;
 
-// The client end of the link, opened as a program would open a serial device: open(2) and raw mode.
+// The client end of the link: a device opened as a program opens a serial device (open(2) and raw mode), or a
+// connected socket.
 class Client
 {
 public:
@@ -50,6 +57,8 @@ public:
             ::tcsetattr(m_fd, TCSANOW, &mode);
         }
     }
+    // Takes over a connected descriptor.
+    explicit Client(int fd) : m_fd(fd) {}
     ~Client()
     {
         if (m_fd >= 0)
@@ -57,6 +66,22 @@ public:
     }
     Client(const Client &) = delete;
     Client &operator=(const Client &) = delete;
+
+    static std::unique_ptr<Client> connectTo(const QString &socketPath)
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        struct sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(socketPath);
+        if (fd < 0 || path.size() >= qsizetype(sizeof address.sun_path))
+            return std::make_unique<Client>(-1);
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        if (::connect(fd, reinterpret_cast<const struct sockaddr *>(&address), sizeof address) != 0) {
+            ::close(fd);
+            return std::make_unique<Client>(-1);
+        }
+        return std::make_unique<Client>(fd);
+    }
 
     bool isOpen() const { return m_fd >= 0; }
 
@@ -128,7 +153,111 @@ private:
     int m_fd = -1;
 };
 
+// How the test reaches the simulator: the pty a program opens as a serial device, a Unix socket, or one end of a
+// socketpair, as a Bluetooth link hands it over.
+enum class Link { Pty, Socket, Fd };
+
+// Starts the simulator on the link and connects a client to it; a client that is not open on failure.
+std::unique_ptr<Client> startOn(ScannerSimulator &sim, Link link, const QStringList &args)
+{
+    switch (link) {
+    case Link::Pty:
+        if (!sim.start(args))
+            break;
+        return std::make_unique<Client>(sim.devicePath());
+    case Link::Socket: {
+        const QString path = sim.startOnSocket(args);
+        if (path.isEmpty())
+            break;
+        return Client::connectTo(path);
+    }
+    case Link::Fd: {
+        int pair[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0)
+            break;
+        if (!sim.startOnFd(pair[1], args)) {
+            ::close(pair[0]);
+            break;
+        }
+        return std::make_unique<Client>(pair[0]);
+    }
+    }
+    return std::make_unique<Client>(-1);
+}
+
+// Adds a row for the pty under its name and the same row over a socket: the scanner must not depend on its link.
+class OnPtyAndSocket
+{
+public:
+    explicit OnPtyAndSocket(const char *name)
+        : m_pty(QTest::addRow("%s", name) << Link::Pty),
+          m_socket(QTest::addRow("over a socket: %s", name) << Link::Socket)
+    {}
+    template <typename T> OnPtyAndSocket &operator<<(const T &value)
+    {
+        m_pty << value;
+        m_socket << value;
+        return *this;
+    }
+
+private:
+    QTestData &m_pty;
+    QTestData &m_socket;
+};
+
+// scanner-sim as a bare process, for what ScannerSimulator keeps from a test: a second one on the same link, and
+// a kill.
+class SimProcess
+{
+public:
+    SimProcess() { m_process.setProcessChannelMode(QProcess::SeparateChannels); }
+    ~SimProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(3000);
+        }
+    }
+    SimProcess(const SimProcess &) = delete;
+    SimProcess &operator=(const SimProcess &) = delete;
+
+    // Starts it and waits for its "ready" line; false when it ends without one.
+    bool start(const QStringList &args)
+    {
+        m_process.start(QStringLiteral(SCANNER_SIM_PATH), args);
+        if (!m_process.waitForStarted(5000))
+            return false;
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(5000))
+                return false;
+        }
+        return m_process.readLine().startsWith("ready ");
+    }
+    QProcess &process() { return m_process; }
+
+private:
+    QProcess m_process;
+};
+
+// The arguments that put the simulator on a link in folder, and the path a client opens or connects to.
+std::pair<QStringList, QString> linkIn(const QString &folder, Link link)
+{
+    if (link == Link::Socket) {
+        const QString socket = folder + QStringLiteral("/scanner.sock");
+        return {{QStringLiteral("--socket"), socket}, socket};
+    }
+    return {{QStringLiteral("--dir"), folder, QStringLiteral("--port"), QStringLiteral("3")},
+            folder + QStringLiteral("/COM3")};
+}
+
+std::unique_ptr<Client> clientOf(Link link, const QString &path)
+{
+    return link == Link::Socket ? Client::connectTo(path) : std::make_unique<Client>(path);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Link)
 
 class TestScannerSim : public QObject
 {
@@ -140,13 +269,20 @@ private Q_SLOTS:
     void silentScannerNeverAnswers();
     void download_data();
     void download();
+    void generatedRecords_data();
     void generatedRecords();
     void clearMemoryEmptiesStore();
     void framing_data();
     void framing();
     void linkClosed_data();
     void linkClosed();
+    void socketServesOneClientAtATime();
+    void descriptorEndsWithItsClient();
     void clientsComeAndGo();
+    void oneSimulatorPerLink_data();
+    void oneSimulatorPerLink();
+    void killedSimulatorDoesNotBlockTheNext_data();
+    void killedSimulatorDoesNotBlockTheNext();
     void liveLinesStartAtFirstFrame();
     void liveBurstWaitsForItsSignal();
     void lateScannerIgnoresEarlyFrames();
@@ -158,60 +294,64 @@ private:
 
 void TestScannerSim::replies_data()
 {
+    QTest::addColumn<Link>("link");
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("frame");
     QTest::addColumn<QByteArray>("reply");
 
     const QStringList three = {QStringLiteral("--record"), QStringLiteral("A"),        QStringLiteral("--record"),
                                QStringLiteral("B"),        QStringLiteral("--record"), QStringLiteral("C")};
-    QTest::addRow("version line not CR-terminated") << QStringList() << Version << VersionReply;
+    OnPtyAndSocket("version line not CR-terminated") << QStringList() << Version << VersionReply;
     QTest::addRow("version text option ignored")
-        << QStringList{QStringLiteral("--version-text"), QStringLiteral("TK4-MX V9.99")} << Version
+        << Link::Pty << QStringList{QStringLiteral("--version-text"), QStringLiteral("TK4-MX V9.99")} << Version
         << QByteArrayLiteral("TK4-MX V9.99\r");
     QTest::addRow("empty version text gives no lone CR")
-        << QStringList{QStringLiteral("--version-text"), QString()} << Version << QByteArrayLiteral("\r");
-    QTest::addRow("battery line wrong") << QStringList() << Battery << BatteryReply;
-    QTest::addRow("count not at the 14th character") << three << TotalRecords << QByteArrayLiteral("Stored recs: 3\r");
+        << Link::Pty << QStringList{QStringLiteral("--version-text"), QString()} << Version << QByteArrayLiteral("\r");
+    QTest::addRow("battery line wrong") << Link::Pty << QStringList() << Battery << BatteryReply;
+    OnPtyAndSocket("count not at the 14th character") << three << TotalRecords << QByteArrayLiteral("Stored recs: 3\r");
     QTest::addRow("count option not replacing the number")
-        << (three + QStringList{QStringLiteral("--count"), QStringLiteral("25")}) << TotalRecords
+        << Link::Pty << (three + QStringList{QStringLiteral("--count"), QStringLiteral("25")}) << TotalRecords
         << QByteArrayLiteral("Stored recs: 25\r");
     QTest::addRow("count text not replacing the whole line")
-        << QStringList{QStringLiteral("--count-text"), QStringLiteral("Stored recs:  25 ")} << TotalRecords
+        << Link::Pty << QStringList{QStringLiteral("--count-text"), QStringLiteral("Stored recs:  25 ")} << TotalRecords
         << QByteArrayLiteral("Stored recs:  25 \r");
-    QTest::addRow("scan packet refused") << QStringList() << ScanPacket << QByteArrayLiteral("OK\r");
-    QTest::addRow("stop scan packet refused") << QStringList() << StopScanPacket << QByteArrayLiteral("OK\r");
-    QTest::addRow("wrong sum accepted") << QStringList() << hexBytes("BA 06 02 07 00 53 57 30 30 30 30 31 9C 01 03")
+    OnPtyAndSocket("scan packet refused") << QStringList() << ScanPacket << QByteArrayLiteral("OK\r");
+    QTest::addRow("stop scan packet refused")
+        << Link::Pty << QStringList() << StopScanPacket << QByteArrayLiteral("OK\r");
+    QTest::addRow("wrong sum accepted") << Link::Pty << QStringList()
+                                        << hexBytes("BA 06 02 07 00 53 57 30 30 30 30 31 9C 01 03")
                                         << QByteArrayLiteral("ERR\r");
     QTest::addRow("wrong length accepted")
-        << QStringList() << hexBytes("BA 06 02 06 00 53 57 30 30 30 30 31 9B 01 03") << QByteArrayLiteral("ERR\r");
-    QTest::addRow("mode answered") << QStringList() << hexBytes("BA 05 11") << QByteArray();
-    QTest::addRow("standby answered") << QStringList() << hexBytes("BA 05 36") << QByteArray();
-    QTest::addRow("buzzer test answered") << QStringList() << hexBytes("BA 07 0D") << QByteArray();
-    QTest::addRow("vibrator test answered") << QStringList() << hexBytes("BA 08 03") << QByteArray();
-    QTest::addRow("unknown op answered") << QStringList() << hexBytes("BA 05 77") << QByteArray();
-    QTest::addRow("count reply not withheld")
+        << Link::Pty << QStringList() << hexBytes("BA 06 02 06 00 53 57 30 30 30 30 31 9B 01 03")
+        << QByteArrayLiteral("ERR\r");
+    QTest::addRow("mode answered") << Link::Pty << QStringList() << hexBytes("BA 05 11") << QByteArray();
+    QTest::addRow("standby answered") << Link::Pty << QStringList() << hexBytes("BA 05 36") << QByteArray();
+    QTest::addRow("buzzer test answered") << Link::Pty << QStringList() << hexBytes("BA 07 0D") << QByteArray();
+    QTest::addRow("vibrator test answered") << Link::Pty << QStringList() << hexBytes("BA 08 03") << QByteArray();
+    QTest::addRow("unknown op answered") << Link::Pty << QStringList() << hexBytes("BA 05 77") << QByteArray();
+    OnPtyAndSocket("count reply not withheld")
         << QStringList{QStringLiteral("--no-count-reply")} << TotalRecords << QByteArray();
     QTest::addRow("version withheld along with the count")
-        << QStringList{QStringLiteral("--no-count-reply")} << Version << VersionReply;
-    QTest::addRow("chunked reply loses bytes") << QStringList{QStringLiteral("--chunk"), QStringLiteral("2"),
-                                                              QStringLiteral("--chunk-gap"), QStringLiteral("20")}
-                                               << Version << VersionReply;
+        << Link::Pty << QStringList{QStringLiteral("--no-count-reply")} << Version << VersionReply;
+    OnPtyAndSocket("chunked reply loses bytes") << QStringList{QStringLiteral("--chunk"), QStringLiteral("2"),
+                                                               QStringLiteral("--chunk-gap"), QStringLiteral("20")}
+                                                << Version << VersionReply;
 }
 
 void TestScannerSim::replies()
 {
+    QFETCH(Link, link);
     QFETCH(QStringList, args);
     QFETCH(QByteArray, frame);
     QFETCH(QByteArray, reply);
 
     ScannerSimulator sim;
-    QVERIFY(sim.start(args));
-    Client client(sim.devicePath());
-    QVERIFY(client.isOpen());
-    QVERIFY(client.send(frame));
+    const std::unique_ptr<Client> client = startOn(sim, link, args);
+    QVERIFY(client->isOpen());
+    QVERIFY(client->send(frame));
     // Replies go out in order, so the probe's reply coming first shows that the frame got none.
-    QVERIFY(client.send(Battery));
-    QCOMPARE(client.read(reply.size() + BatteryReply.size()), reply + BatteryReply);
+    QVERIFY(client->send(Battery));
+    QCOMPARE(client->read(reply.size() + BatteryReply.size()), reply + BatteryReply);
 }
 
 void TestScannerSim::silentScannerNeverAnswers()
@@ -227,6 +367,7 @@ void TestScannerSim::silentScannerNeverAnswers()
 
 void TestScannerSim::download_data()
 {
+    QTest::addColumn<Link>("link");
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("stream");
 
@@ -238,36 +379,39 @@ void TestScannerSim::download_data()
 
     const QStringList two = {QStringLiteral("--record"), QStringLiteral("A1"), QStringLiteral("--record"),
                              QStringLiteral("B2")};
-    QTest::addRow("records out of order or not CR-terminated") << two << QByteArrayLiteral("A1\rB2\r");
-    QTest::addRow("empty store sends something") << QStringList() << QByteArray();
-    QTest::addRow("escapes not turned into bytes") << QStringList{QStringLiteral("--record"), QStringLiteral("A\\x0AB"),
+    OnPtyAndSocket("records out of order or not CR-terminated") << two << QByteArrayLiteral("A1\rB2\r");
+    OnPtyAndSocket("empty store sends something") << QStringList() << QByteArray();
+    QTest::addRow("escapes not turned into bytes") << Link::Pty
+                                                   << QStringList{QStringLiteral("--record"), QStringLiteral("A\\x0AB"),
                                                                   QStringLiteral("--record"), QStringLiteral("a\\\\b")}
                                                    << QByteArrayLiteral("A\nB\ra\\b\r");
     QTest::addRow("records file line ends kept, or file after --record")
+        << Link::Pty
         << QStringList{QStringLiteral("--record"), QStringLiteral("Z"), QStringLiteral("--records"), recordsFile}
         << QByteArrayLiteral("123\r~4|\r\r456\rZ\r");
     QTest::addRow("no NUL inside records")
+        << Link::Pty
         << QStringList{QStringLiteral("--nul"), QStringLiteral("--record"), QStringLiteral("AB"),
                        QStringLiteral("--record"), QStringLiteral("1234")}
         << QByteArray("A\0B\r12\0"
                       "34\r",
                       10);
     QTest::addRow("CR LF option ignored")
-        << (two + QStringList{QStringLiteral("--crlf")}) << QByteArrayLiteral("A1\r\nB2\r\n");
-    QTest::addRow("last record still terminated")
+        << Link::Pty << (two + QStringList{QStringLiteral("--crlf")}) << QByteArrayLiteral("A1\r\nB2\r\n");
+    OnPtyAndSocket("last record still terminated")
         << (two + QStringList{QStringLiteral("--unterminated-last")}) << QByteArrayLiteral("A1\rB2");
-    QTest::addRow("chunked download loses bytes")
+    OnPtyAndSocket("chunked download loses bytes")
         << (two + QStringList{QStringLiteral("--chunk"), QStringLiteral("3"), QStringLiteral("--chunk-gap"),
                               QStringLiteral("20")})
         << QByteArrayLiteral("A1\rB2\r");
-    QTest::addRow("delayed download loses bytes")
+    OnPtyAndSocket("delayed download loses bytes")
         << (two + QStringList{QStringLiteral("--delay"), QStringLiteral("100")}) << QByteArrayLiteral("A1\rB2\r");
 
     const QByteArray noise("\0\xBA\x05\x16\r\n\xFF", 7);
     const QString noiseFile = m_files.filePath(QStringLiteral("noise.bin"));
     QVERIFY(TestFiles::write(noiseFile, noise));
     QTest::addRow("download bytes changed or records sent as well")
-        << (two + QStringList{QStringLiteral("--download-bytes"), noiseFile}) << noise;
+        << Link::Pty << (two + QStringList{QStringLiteral("--download-bytes"), noiseFile}) << noise;
 }
 
 void TestScannerSim::download()
@@ -275,28 +419,35 @@ void TestScannerSim::download()
     QFETCH(QStringList, args);
     QFETCH(QByteArray, stream);
 
+    QFETCH(Link, link);
     ScannerSimulator sim;
-    QVERIFY(sim.start(args));
-    Client client(sim.devicePath());
-    QVERIFY(client.isOpen());
-    QVERIFY(client.send(Download));
+    const std::unique_ptr<Client> client = startOn(sim, link, args);
+    QVERIFY(client->isOpen());
+    QVERIFY(client->send(Download));
     // No end marker: exactly these bytes and nothing more, which the probe's reply right after them shows.
-    QVERIFY(client.send(Version));
-    QCOMPARE(client.read(stream.size() + VersionReply.size()), stream + VersionReply);
+    QVERIFY(client->send(Version));
+    QCOMPARE(client->read(stream.size() + VersionReply.size()), stream + VersionReply);
+}
+
+void TestScannerSim::generatedRecords_data()
+{
+    QTest::addColumn<Link>("link");
+    QTest::addRow("pty") << Link::Pty;
+    QTest::addRow("socket") << Link::Socket;
 }
 
 void TestScannerSim::generatedRecords()
 {
+    QFETCH(Link, link);
     ScannerSimulator sim;
-    QVERIFY(sim.start({QStringLiteral("--generate"), QStringLiteral("20000")}));
-    Client client(sim.devicePath());
-    QVERIFY(client.isOpen());
-    QVERIFY(client.send(TotalRecords));
-    QCOMPARE(client.read(19), QByteArrayLiteral("Stored recs: 20000\r"));
+    const std::unique_ptr<Client> client = startOn(sim, link, {QStringLiteral("--generate"), QStringLiteral("20000")});
+    QVERIFY(client->isOpen());
+    QVERIFY(client->send(TotalRecords));
+    QCOMPARE(client->read(19), QByteArrayLiteral("Stored recs: 20000\r"));
 
-    // Far more than a pty buffer holds: nothing may be lost while the simulator waits for room.
-    QVERIFY(client.send(Download));
-    const QByteArray stream = client.read(20000 * 15, 10000, 500);
+    // Far more than a pty's or a socket's buffer holds: nothing may be lost while the simulator waits for room.
+    QVERIFY(client->send(Download));
+    const QByteArray stream = client->read(20000 * 15, 10000, 500);
     QVERIFY(stream.endsWith('\r'));
     QList<QByteArray> records = stream.split('\r');
     records.removeLast();
@@ -383,41 +534,110 @@ void TestScannerSim::framing()
 
 void TestScannerSim::linkClosed_data()
 {
+    QTest::addColumn<Link>("link");
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("frame");
     QTest::addColumn<QByteArray>("beforeHangUp");
 
+    struct Row
+    {
+        const char *name;
+        QStringList args;
+        QByteArray frame;
+        QByteArray beforeHangUp;
+    };
     const QStringList three = {QStringLiteral("--record"), QStringLiteral("A"),        QStringLiteral("--record"),
                                QStringLiteral("B"),        QStringLiteral("--record"), QStringLiteral("C")};
-    QTest::addRow("power off leaves the link up") << QStringList() << PowerOff << QByteArray();
-    QTest::addRow("cut after two records sends more or loses them")
-        << (three + QStringList{QStringLiteral("--cut-after"), QStringLiteral("2")}) << Download
-        << QByteArrayLiteral("A\rB\r");
-    QTest::addRow("cut beyond the store never cuts")
-        << (three + QStringList{QStringLiteral("--cut-after"), QStringLiteral("5")}) << Download
-        << QByteArrayLiteral("A\rB\rC\r");
-    QTest::addRow("cut inside a record sends the whole record")
-        << (three + QStringList{QStringLiteral("--cut-after-bytes"), QStringLiteral("3")}) << Download
-        << QByteArrayLiteral("A\rB");
+    const Row rows[] = {
+        {"power off leaves the link up", {}, PowerOff, {}},
+        {"cut after two records sends more or loses them",
+         three + QStringList{QStringLiteral("--cut-after"), QStringLiteral("2")}, Download,
+         QByteArrayLiteral("A\rB\r")},
+        {"cut beyond the store never cuts", three + QStringList{QStringLiteral("--cut-after"), QStringLiteral("5")},
+         Download, QByteArrayLiteral("A\rB\rC\r")},
+        {"cut inside a record sends the whole record",
+         three + QStringList{QStringLiteral("--cut-after-bytes"), QStringLiteral("3")}, Download,
+         QByteArrayLiteral("A\rB")},
+    };
+    const std::pair<Link, const char *> links[] = {
+        {Link::Pty, ""}, {Link::Socket, "over a socket: "}, {Link::Fd, "over a descriptor: "}};
+    for (const auto &[link, prefix] : links)
+        for (const Row &row : rows)
+            QTest::addRow("%s%s", prefix, row.name) << link << row.args << row.frame << row.beforeHangUp;
 }
 
 void TestScannerSim::linkClosed()
 {
+    QFETCH(Link, link);
     QFETCH(QStringList, args);
     QFETCH(QByteArray, frame);
     QFETCH(QByteArray, beforeHangUp);
 
     ScannerSimulator sim;
-    QVERIFY(sim.start(args));
-    Client client(sim.devicePath());
-    QVERIFY(client.isOpen());
-    QVERIFY(client.send(frame));
+    const std::unique_ptr<Client> client = startOn(sim, link, args);
+    QVERIFY(client->isOpen());
+    QVERIFY(client->send(frame));
     QByteArray received;
-    QVERIFY(client.waitForHangUp(5000, received));
+    QVERIFY(client->waitForHangUp(5000, received));
     QCOMPARE(received, beforeHangUp);
+    if (link == Link::Socket) {
+        // The scanner comes back into reach with its records: the next client meets it as the first did.
+        QVERIFY(sim.isRunning());
+        const std::unique_ptr<Client> next = Client::connectTo(sim.socketPath());
+        QVERIFY(next->isOpen());
+        QVERIFY(next->send(frame));
+        received.clear();
+        QVERIFY(next->waitForHangUp(5000, received));
+        QCOMPARE(received, beforeHangUp);
+        sim.stop();
+        QVERIFY(!QFileInfo::exists(sim.socketPath()));
+    } else {
+        QVERIFY(sim.waitForFinished(5000));
+        QVERIFY(!QFileInfo(sim.devicePath()).isSymLink());
+    }
+    QCOMPARE(sim.exitCode(), 0);
+}
+
+void TestScannerSim::socketServesOneClientAtATime()
+{
+    ScannerSimulator sim;
+    const QString path = sim.startOnSocket({});
+    QVERIFY(!path.isEmpty());
+    std::unique_ptr<Client> first = Client::connectTo(path);
+    QVERIFY(first->isOpen());
+    QVERIFY(first->send(Version));
+    QCOMPARE(first->read(VersionReply.size()), VersionReply);
+
+    // A second client waits while the first holds the scanner.
+    const std::unique_ptr<Client> second = Client::connectTo(path);
+    QVERIFY(second->isOpen());
+    QVERIFY(second->send(Battery));
+    QCOMPARE(second->readSilence(), QByteArray());
+
+    // The first leaves in the middle of a frame: its half is not the start of the next client's frame.
+    QVERIFY(first->send(hexBytes("BA 05")));
+    first.reset();
+    QCOMPARE(second->read(BatteryReply.size()), BatteryReply);
+    QCOMPARE(sim.loggedFrames(), QStringList({QStringLiteral("client connected"), QStringLiteral("BA 05 39"),
+                                              QStringLiteral("incomplete: BA 05"), QStringLiteral("client left"),
+                                              QStringLiteral("client connected"), QStringLiteral("BA 05 15")}));
+
+    sim.stop();
+    QCOMPARE(sim.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestScannerSim::descriptorEndsWithItsClient()
+{
+    ScannerSimulator sim;
+    std::unique_ptr<Client> client = startOn(sim, Link::Fd, {});
+    QVERIFY(client->isOpen());
+    QVERIFY(client->send(Version));
+    QCOMPARE(client->read(VersionReply.size()), VersionReply);
+    client.reset();
     QVERIFY(sim.waitForFinished(5000));
     QCOMPARE(sim.exitCode(), 0);
-    QVERIFY(!QFileInfo(sim.devicePath()).isSymLink());
+    QCOMPARE(sim.loggedFrames(), QStringList({QStringLiteral("BA 05 39"), QStringLiteral("client left")}));
 }
 
 void TestScannerSim::clientsComeAndGo()
@@ -435,6 +655,70 @@ void TestScannerSim::clientsComeAndGo()
     QVERIFY(!sim.isRunning());
     QCOMPARE(sim.exitCode(), 0);
     QVERIFY(!QFileInfo(sim.devicePath()).isSymLink());
+}
+
+void TestScannerSim::oneSimulatorPerLink_data()
+{
+    QTest::addColumn<Link>("link");
+    QTest::addRow("pty") << Link::Pty;
+    QTest::addRow("socket") << Link::Socket;
+}
+
+void TestScannerSim::oneSimulatorPerLink()
+{
+    QFETCH(Link, link);
+    QTemporaryDir folder;
+    const auto [args, path] = linkIn(folder.path(), link);
+    SimProcess first;
+    QVERIFY(first.start(args));
+
+    // A second one on the same link would take it over and delete it when it ends, leaving the first unreachable.
+    SimProcess second;
+    QVERIFY(!second.start(args));
+    QVERIFY(second.process().state() == QProcess::NotRunning || second.process().waitForFinished(5000));
+    QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.process().exitCode(), 1);
+    const QByteArray message = second.process().readAllStandardError();
+    QVERIFY2(message.contains(QFile::encodeName(path) + " is already played by another scanner-sim (process " +
+                              QByteArray::number(first.process().processId()) + ")"),
+             message.constData());
+
+    const std::unique_ptr<Client> client = clientOf(link, path);
+    QVERIFY(client->isOpen());
+    QVERIFY(client->send(Version));
+    QCOMPARE(client->read(VersionReply.size()), VersionReply);
+}
+
+void TestScannerSim::killedSimulatorDoesNotBlockTheNext_data()
+{
+    oneSimulatorPerLink_data();
+}
+
+void TestScannerSim::killedSimulatorDoesNotBlockTheNext()
+{
+    QFETCH(Link, link);
+    QTemporaryDir folder;
+    const auto [args, path] = linkIn(folder.path(), link);
+    SimProcess killed;
+    QVERIFY(killed.start(args));
+    killed.process().kill();
+    QVERIFY(killed.process().waitForFinished(5000));
+    QVERIFY(QFileInfo(path).isSymLink() || QFileInfo::exists(path)); // left behind
+
+    SimProcess next;
+    QVERIFY(next.start(args));
+    {
+        const std::unique_ptr<Client> client = clientOf(link, path);
+        QVERIFY(client->isOpen());
+        QVERIFY(client->send(Version));
+        QCOMPARE(client->read(VersionReply.size()), VersionReply);
+    }
+    next.process().terminate();
+    QVERIFY(next.process().waitForFinished(5000));
+    QCOMPARE(next.process().exitCode(), 0);
+    // A simulator that ends leaves nothing behind, its lock included.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void TestScannerSim::liveLinesStartAtFirstFrame()

@@ -32,7 +32,9 @@ struct Scene
     enum class Config { None, Complete, Incomplete, Folder };
     enum class Member { Yes, AddedLater, No };
     enum class Lock { None, Running, Stale, NoProcess };
-    enum class Modem { Off, Probing, KeptOff };
+    // ModemManager off, or running with the ports that udev marks as candidates, marks to be ignored, or leaves
+    // unmarked (as Debian's rules leave rfcomm ports).
+    enum class Modem { Off, Probing, KeptOff, NotCandidate };
 
     // kovwiz.cfg in the starting folder, the user's folder and the system's folder, Dravon's search order.
     QList<Config> configs{Config::None, Config::Complete, Config::None};
@@ -43,6 +45,13 @@ struct Scene
     uint mode = 0660;         // of every port's device
     Member member = Member::Yes;
     Lock lock = Lock::None; // on COM 1
+    // The lock folder: writable by its owner only, by everyone, or by everyone with the sticky bit (as /run/lock).
+    enum class LockFolder { OwnerOnly, OpenToAll, Sticky };
+    LockFolder lockFolder = LockFolder::OwnerOnly;
+    bool ownLock = false; // the lock file belongs to the user who runs the check
+    // The check runs from the build tree, or from an installed copy whose documentation is there or missing.
+    enum class Docs { SourceTree, Installed, InstalledWithoutThem };
+    Docs docs = Docs::SourceTree;
     Modem modem = Modem::Off;
 };
 
@@ -102,10 +111,25 @@ bool FakeSystem::build(const Scene &scene)
     m_view.ports = scene.portsFolder ? PortNaming::portsFolder(path(QStringLiteral("ports")))
                                      : PortNaming::rfcomm(path(QStringLiteral("dev")));
     m_view.lockFolder = path(QStringLiteral("lock"));
+    // Whatever the umask: who may remove a file there is part of what rows check.
+    const mode_t lockMode = scene.lockFolder == Scene::LockFolder::Sticky      ? 01777
+                            : scene.lockFolder == Scene::LockFolder::OpenToAll ? 0777
+                                                                               : 0755;
+    for (const auto &[folder, mode] : {std::pair{"dev", mode_t(0755)}, {"ports", mode_t(0755)}, {"lock", lockMode}})
+        if (::chmod(QFile::encodeName(path(QLatin1String(folder))).constData(), mode) != 0)
+            return false;
     m_view.udevDataFolder = path(QStringLiteral("udev"));
     m_view.procFolder = path(QStringLiteral("proc"));
     m_view.configLocations = {path(QStringLiteral("start/kovwiz.cfg")), path(QStringLiteral("home/kovwiz.cfg")),
                               path(QStringLiteral("etc/kovwiz.cfg"))};
+
+    if (scene.docs != Scene::Docs::SourceTree)
+        m_view.docFolder = path(QStringLiteral("doc"));
+    if (scene.docs == Scene::Docs::Installed &&
+        !(QDir(m_root.path()).mkpath(QStringLiteral("doc/examples")) &&
+          TestFiles::write(path(QStringLiteral("doc/guide.md")), "# Guide\n") &&
+          TestFiles::write(path(QStringLiteral("doc/examples/77-zorvalinex-scanner.rules")), "# rule\n")))
+        return false;
 
     for (qsizetype i = 0; i < scene.configs.size(); ++i) {
         const QString file = m_view.configLocations.at(i);
@@ -168,6 +192,12 @@ bool FakeSystem::build(const Scene &scene)
                                     : QByteArray::number(holder).rightJustified(10, ' ') + '\n';
         if (!TestFiles::write(lock, text))
             return false;
+        // Root hands the lock to the made-up user; anyone else becomes its owner, the test's own user.
+        if (scene.ownLock && ::getuid() == 0 &&
+            ::chown(QFile::encodeName(lock).constData(), m_view.user.uid, static_cast<gid_t>(-1)) != 0)
+            return false;
+        if (scene.ownLock && ::getuid() != 0)
+            m_view.user.uid = static_cast<uint>(::getuid());
         QDir(m_view.procFolder).mkpath(QString::number(::getpid()));
         TestFiles::write(path(QStringLiteral("proc/%1/comm").arg(::getpid())), "minicom\n");
     }
@@ -189,12 +219,16 @@ bool FakeSystem::addPort(const Scene &scene, int number)
     if (::chown(device.constData(), static_cast<uid_t>(-1), m_portGroup) != 0 ||
         ::chmod(device.constData(), scene.mode) != 0 || ::tcgetattr(pty->master, &pty->settings) != 0)
         return false;
-    if (scene.modem == Scene::Modem::KeptOff) {
+    if (scene.modem != Scene::Modem::Off) {
         struct stat info = {};
         if (::stat(device.constData(), &info) != 0)
             return false;
+        const QByteArray marks = scene.modem == Scene::Modem::Probing ? "E:ID_MM_CANDIDATE=1\n"
+                                 : scene.modem == Scene::Modem::KeptOff
+                                     ? "E:ID_MM_CANDIDATE=1\nE:ID_MM_DEVICE_IGNORE=1\n"
+                                     : "";
         TestFiles::write(path(QStringLiteral("udev/c%1:%2").arg(major(info.st_rdev)).arg(minor(info.st_rdev))),
-                         "S:serial/by-path/scanner\nE:ID_MM_DEVICE_IGNORE=1\nG:systemd\n");
+                         "S:serial/by-path/scanner\n" + marks + "G:systemd\n");
     }
     m_ptys.push_back(std::move(pty));
     return QFile::link(m_ptys.back()->device, link);
@@ -247,8 +281,12 @@ private Q_SLOTS:
     void access_data();
     void access();
     void reportLayout();
+    void docFolderOfAnInstalledCopy_data();
+    void docFolderOfAnInstalledCopy();
     void settingCodes_data();
     void settingCodes();
+    void settingCodesPointToTheDocuments_data();
+    void settingCodesPointToTheDocuments();
 };
 
 void TestSetupCheck::faultsUsersMeet_data()
@@ -314,6 +352,24 @@ void TestSetupCheck::faultsUsersMeet_data()
                        QStringLiteral("WARNING: process %1, which took it, no longer runs").arg(NeverRunning),
                        QStringLiteral("WARNING: The next program that opens the port removes it")};
     s = ready;
+    s.lock = S::Lock::Stale;
+    s.lockFolder = S::LockFolder::Sticky;
+    s.ownLock = true;
+    QTest::addRow("sudo asked to remove the user's own stale lock")
+        << s << CheckStatus::Ready
+        << QStringList{QStringLiteral("WARNING: stale lock file {root}/lock/LCK..pts_"),
+                       QStringLiteral("WARNING:   rm {root}/lock/LCK..pts_")};
+    s.ownLock = false;
+    QTest::addRow("another user's stale lock in the sticky lock folder offered without sudo")
+        << s << CheckStatus::Ready
+        << QStringList{QStringLiteral("WARNING: stale lock file {root}/lock/LCK..pts_"),
+                       QStringLiteral("WARNING:   sudo rm {root}/lock/LCK..pts_")};
+    s.lockFolder = S::LockFolder::OpenToAll;
+    QTest::addRow("sudo asked to remove a stale lock from a folder open to all")
+        << s << CheckStatus::Ready
+        << QStringList{QStringLiteral("WARNING: stale lock file {root}/lock/LCK..pts_"),
+                       QStringLiteral("WARNING:   rm {root}/lock/LCK..pts_")};
+    s = ready;
     s.lock = S::Lock::NoProcess;
     QTest::addRow("lock file naming no process")
         << s << CheckStatus::PortHeld
@@ -333,6 +389,32 @@ void TestSetupCheck::faultsUsersMeet_data()
         << s << CheckStatus::Ready
         << QStringList{QStringLiteral("OK: ModemManager is running and leaves COM 1 ({root}/dev/rfcomm0) alone")};
     s = ready;
+    s.modem = S::Modem::NotCandidate;
+    QTest::addRow("ModemManager warned about although udev never offers it the port")
+        << s << CheckStatus::Ready
+        << QStringList{QStringLiteral("OK: ModemManager is running and leaves COM 1 ({root}/dev/rfcomm0) alone: udev "
+                                      "does not mark it as a modem candidate")};
+    s = ready;
+    s.ports = {};
+    s.docs = S::Docs::Installed;
+    QTest::addRow("installed copy points to the guide in a source tree")
+        << s << CheckStatus::PortMissing
+        << QStringList{QStringLiteral("PROBLEM: there is no {root}/dev/rfcomm* at all"),
+                       QStringLiteral("PROBLEM: the suite's guide ({root}/doc/guide.md, section 2)")};
+    s.docs = S::Docs::InstalledWithoutThem;
+    QTest::addRow("installed copy without its documentation points to files that are not there")
+        << s << CheckStatus::PortMissing
+        << QStringList{QStringLiteral("PROBLEM: there is no {root}/dev/rfcomm* at all"),
+                       QStringLiteral("PROBLEM: the suite's guide (docs/guide.md, section 2)")};
+    s = ready;
+    s.modem = S::Modem::Probing;
+    s.docs = S::Docs::Installed;
+    QTest::addRow("installed copy points to the udev rule in a source tree")
+        << s << CheckStatus::Ready
+        << QStringList{
+               QStringLiteral("WARNING: ModemManager is running and may probe COM 1 ({root}/dev/rfcomm0)"),
+               QStringLiteral("WARNING: the cradle's ids: see {root}/doc/examples/77-zorvalinex-scanner.rules.")};
+    s = ready;
     s.plainFile = true;
     QTest::addRow("plain file left where the port should be")
         << s << CheckStatus::PortMissing
@@ -347,9 +429,12 @@ void TestSetupCheck::faultsUsersMeet_data()
                        QStringLiteral("WARNING:   {home}/kovwiz.cfg")};
     s = ready;
     s.configs = {S::Config::Incomplete, S::Config::Complete, S::Config::None};
-    QTest::addRow("incomplete kovwiz.cfg passed over for the next")
+    QTest::addRow("incomplete kovwiz.cfg passed over for the next, Kestrum's reset to defaults not told")
         << s << CheckStatus::Ready
         << QStringList{QStringLiteral("WARNING: Dravon passes over {start}/kovwiz.cfg (incomplete)"),
+                       QStringLiteral("WARNING: Kestrum then starts from its defaults, not from these settings, and "
+                                      "the defaults clear the scanner's memory after every download: set every "
+                                      "option again"),
                        QStringLiteral("OK: Dravon would use {home}/kovwiz.cfg")};
     s = ready;
     s.configs = {S::Config::Folder, S::Config::None, S::Config::Incomplete};
@@ -362,16 +447,20 @@ void TestSetupCheck::faultsUsersMeet_data()
     s.tweaks = {{&DownloadConfig::BaudRate, "12345"}};
     QTest::addRow("BaudRate the line cannot take")
         << s << CheckStatus::SettingsUnusable
-        << QStringList{QStringLiteral("PROBLEM: The BaudRate \"12345\" in {home}/kovwiz.cfg is no speed")};
+        << QStringList{QStringLiteral("PROBLEM: Dravon would use {home}/kovwiz.cfg: Com-1 at 12345 baud"),
+                       QStringLiteral("PROBLEM: The BaudRate \"12345\" in {home}/kovwiz.cfg is no speed")};
     s = ready;
     s.tweaks = {{&DownloadConfig::ComPort, "COM1"}};
     QTest::addRow("ComPort without a number")
         << s << CheckStatus::SettingsUnusable
-        << QStringList{QStringLiteral("PROBLEM: The ComPort \"COM1\" in {home}/kovwiz.cfg names no port number")};
+        << QStringList{QStringLiteral("PROBLEM: Dravon would use {home}/kovwiz.cfg: COM1 at 9600 baud"),
+                       QStringLiteral("PROBLEM: The ComPort \"COM1\" in {home}/kovwiz.cfg names no port number")};
     s = ready;
     s.tweaks = {{&DownloadConfig::FieldSeparatorChar, "300"}};
     QTest::addRow("separator code above 255")
-        << s << CheckStatus::SettingsUnusable << QStringList{QStringLiteral("PROBLEM: FieldSeparatorChar \"300\"")};
+        << s << CheckStatus::SettingsUnusable
+        << QStringList{QStringLiteral("PROBLEM: Dravon would use {home}/kovwiz.cfg"),
+                       QStringLiteral("PROBLEM: FieldSeparatorChar \"300\"")};
     s = ready;
     s.portsFolder = true;
     s.ports = {};
@@ -511,6 +600,23 @@ void TestSetupCheck::reportLayout()
                                                           "PROBLEM  Not ready.\n"));
 }
 
+void TestSetupCheck::docFolderOfAnInstalledCopy_data()
+{
+    QTest::addColumn<QString>("executableFolder");
+    QTest::addColumn<QString>("docFolder");
+    QTest::addRow("package") << QStringLiteral("/usr/bin") << QStringLiteral("/usr/share/doc/zorvalinex-spp");
+    QTest::addRow("user's own prefix") << QStringLiteral("/home/op/.local/bin")
+                                       << QStringLiteral("/home/op/.local/share/doc/zorvalinex-spp");
+    QTest::addRow("no bin folder taken for a prefix") << QStringLiteral("/home/op/src/tools") << QString();
+}
+
+void TestSetupCheck::docFolderOfAnInstalledCopy()
+{
+    QFETCH(QString, executableFolder);
+    QFETCH(QString, docFolder);
+    QCOMPARE(SystemView::docFolderFor(executableFolder), docFolder);
+}
+
 void TestSetupCheck::settingCodes_data()
 {
     QTest::addColumn<QByteArray>("user"); // setting-codes.conf in the user's folder; "-" for none, "/" for a folder
@@ -573,7 +679,9 @@ void TestSetupCheck::settingCodes()
             QVERIFY(TestFiles::write(file, content));
     }
 
-    const CheckReport::Section section = SetupChecks::checkSettingCodes({userFile, siteFile});
+    SystemView view;
+    view.settingCodeFiles = {userFile, siteFile};
+    const CheckReport::Section section = SetupChecks::checkSettingCodes(view);
     QCOMPARE(section.title, QStringLiteral("Setting codes"));
     QStringList findings;
     for (const Finding &finding : section.findings)
@@ -593,6 +701,37 @@ void TestSetupCheck::settingCodes()
     }
     for (qsizetype i = 0; i < findings.size(); ++i)
         QVERIFY2(named.contains(i), qPrintable(QStringLiteral("unexpected finding:\n%1").arg(findings.at(i))));
+}
+
+void TestSetupCheck::settingCodesPointToTheDocuments_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("pointers");
+    QTest::addRow("installed copy points to a source tree")
+        << true << QStringLiteral("guide ({doc}/guide.md, section 10) and {doc}/examples/setting-codes.conf show");
+    QTest::addRow("build tree points anywhere but its sources")
+        << false << QStringLiteral("guide (docs/guide.md, section 10) and docs/examples/setting-codes.conf show");
+}
+
+void TestSetupCheck::settingCodesPointToTheDocuments()
+{
+    QFETCH(bool, installed);
+    QFETCH(QString, pointers);
+    QTemporaryDir root;
+    const QString doc = root.filePath(QStringLiteral("doc"));
+    if (installed) {
+        QVERIFY(QDir().mkpath(doc + QStringLiteral("/examples")));
+        QVERIFY(TestFiles::write(doc + QStringLiteral("/guide.md"), "# Guide\n"));
+        QVERIFY(TestFiles::write(doc + QStringLiteral("/examples/setting-codes.conf"), "# codes\n"));
+    }
+    SystemView view;
+    view.settingCodeFiles = {root.filePath(QStringLiteral("setting-codes.conf"))};
+    view.docFolder = doc;
+    QString text;
+    for (const Finding &finding : SetupChecks::checkSettingCodes(view).findings)
+        text += described(finding);
+    pointers.replace(QStringLiteral("{doc}"), doc);
+    QVERIFY2(text.contains(pointers), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TestSetupCheck)

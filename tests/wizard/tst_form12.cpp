@@ -2,6 +2,7 @@
 
 #include "configfile.h"
 #include "configtweaks.h"
+#include "fileio.h"
 #include "form12.h"
 #include "formcontrols.h"
 #include "formsave.h"
@@ -107,6 +108,7 @@ private Q_SLOTS:
     void missingOrCorruptedFileShowsTheDefaults_data();
     void missingOrCorruptedFileShowsTheDefaults();
     void unwritableWorkingCopyNeverClaimsSuccess();
+    void fullDiskKeepsTheGoodCopiesAndSaysWhy();
     void exitEndsWithoutSaving();
     void typingAtOpeningReplacesTheName();
     void previewFollowsEveryChange();
@@ -283,6 +285,24 @@ void TestForm12::unwritableWorkingCopyNeverClaimsSuccess()
     QCOMPARE(written, DownloadConfig::wizardDefaults());
 }
 
+void TestForm12::fullDiskKeepsTheGoodCopiesAndSaysWhy()
+{
+    const DownloadConfig good = defaultsWith({{&DownloadConfig::ComPort, "Com-3"}});
+    WizardRun run(good, {}, good);
+    const QByteArray userBefore = TestFiles::read(run.userCopy());
+    FormControls::apply(*run.window, select(Control::Check6));
+    setDiskRoomForTests(10);
+    FormControls::click(*run.window, "Command2");
+    setDiskRoomForTests(-1);
+
+    const QList<MessageBox::Shown> shown = MessageBox::shownForTests();
+    QCOMPARE(run.messages(), (QStringList{Text::SaveQuestion, Text::WorkingCopyNotWritten}));
+    QCOMPARE(shown.last().informative, run.workingCopy() + QStringLiteral(": No space left on device"));
+    QVERIFY(run.workingCopyUnchanged());
+    QCOMPARE(TestFiles::read(run.userCopy()), userBefore);
+    QCOMPARE(run.strayFiles(), QStringList());
+}
+
 void TestForm12::exitEndsWithoutSaving()
 {
     WizardRun run(DownloadConfig::wizardDefaults());
@@ -357,6 +377,10 @@ void TestForm12::windowAsDesigned()
     // 7590 twips wide; 9810 high and the preview row under it.
     QCOMPARE(window.width(), 506);
     QVERIFY(window.height() > 654 && window.height() <= 680);
+    // A window of one size offers no maximise button: the flags tell the window manager which buttons to show.
+    QVERIFY(window.windowFlags().testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(!window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
 
     const QList<std::pair<const char *, QString>> frames = {{"Frame1", QStringLiteral("File name")},
                                                             {"Frame2", QStringLiteral("File header")},

@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     // Tests wait for this line: from here on the link can be opened.
-    std::printf("ready %s\n", QFile::encodeName(scanner.linkPath()).constData());
+    std::printf("ready %s\n", QFile::encodeName(scanner.linkName()).constData());
     std::fflush(stdout);
     return scanner.run(waitMask, stopRequested, liveRequested);
 }

@@ -14,15 +14,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace {
-
-QString systemError(const char *what)
-{
-    return QStringLiteral("%1: %2").arg(QString::fromLatin1(what), QString::fromLocal8Bit(std::strerror(errno)));
-}
-
-} // namespace
-
 PtyLink::~PtyLink()
 {
     close();
@@ -36,10 +27,13 @@ bool PtyLink::open(const QString &dir, int port, QString &error)
     }
     const QString linkPath = QDir(dir).absoluteFilePath(QStringLiteral("COM%1").arg(port));
     const QByteArray encodedLink = QFile::encodeName(linkPath);
+    if (!m_lock.take(linkPath + QStringLiteral(".lock"), linkPath, error))
+        return false;
 
     struct stat existing;
     if (::lstat(encodedLink.constData(), &existing) == 0) {
-        // A link left by a simulator that was killed may go; anything else is not ours to remove.
+        // We hold the lock, so a link there was left by a simulator that was killed and may go; anything else is
+        // not ours to remove.
         if (!S_ISLNK(existing.st_mode)) {
             error = QStringLiteral("%1 exists and is not a link").arg(linkPath);
             return false;
@@ -49,17 +43,17 @@ bool PtyLink::open(const QString &dir, int port, QString &error)
 
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_master < 0) {
-        error = systemError("posix_openpt");
+        error = systemErrorText("posix_openpt");
         return false;
     }
     if (::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) {
-        error = systemError("grantpt/unlockpt");
+        error = systemErrorText("grantpt/unlockpt");
         close();
         return false;
     }
     const char *slaveName = ::ptsname(m_master);
     if (!slaveName) {
-        error = systemError("ptsname");
+        error = systemErrorText("ptsname");
         close();
         return false;
     }
@@ -69,31 +63,31 @@ bool PtyLink::open(const QString &dir, int port, QString &error)
     // EIO whenever no client has the device open, and the first client's close would hang the line up.
     m_slave = ::open(slavePath.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_slave < 0) {
-        error = systemError("open slave");
+        error = systemErrorText("open slave");
         close();
         return false;
     }
     // Raw: no echo of what the client writes, and CR stays CR in both directions.
     struct termios mode;
     if (::tcgetattr(m_slave, &mode) != 0) {
-        error = systemError("tcgetattr");
+        error = systemErrorText("tcgetattr");
         close();
         return false;
     }
     ::cfmakeraw(&mode);
     if (::tcsetattr(m_slave, TCSANOW, &mode) != 0) {
-        error = systemError("tcsetattr");
+        error = systemErrorText("tcsetattr");
         close();
         return false;
     }
     const int flags = ::fcntl(m_master, F_GETFL);
     if (flags < 0 || ::fcntl(m_master, F_SETFL, flags | O_NONBLOCK) != 0) {
-        error = systemError("fcntl");
+        error = systemErrorText("fcntl");
         close();
         return false;
     }
     if (::symlink(slavePath.constData(), encodedLink.constData()) != 0) {
-        error = systemError("symlink");
+        error = systemErrorText("symlink");
         close();
         return false;
     }
@@ -115,6 +109,13 @@ void PtyLink::close()
         ::close(m_master);
         m_master = -1;
     }
+    m_lock.release();
+}
+
+bool PtyLink::dropClient()
+{
+    close();
+    return false;
 }
 
 int PtyLink::unreadByClient() const

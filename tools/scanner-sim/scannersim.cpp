@@ -2,7 +2,9 @@
 
 #include "scannersim.h"
 
+#include "ptylink.h"
 #include "scannerbytes.h"
+#include "socketlink.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -41,7 +43,23 @@ bool ScannerSim::open(QString &error)
             return false;
         }
     }
-    return m_link.open(m_options.dir, m_options.port, error);
+    if (!m_options.socketPath.isEmpty()) {
+        auto link = std::make_unique<SocketLink>();
+        if (!link->open(m_options.socketPath, error))
+            return false;
+        m_link = std::move(link);
+    } else if (m_options.fd) {
+        auto link = std::make_unique<FdLink>();
+        if (!link->open(*m_options.fd, error))
+            return false;
+        m_link = std::move(link);
+    } else {
+        auto link = std::make_unique<PtyLink>();
+        if (!link->open(m_options.dir, m_options.port, error))
+            return false;
+        m_link = std::move(link);
+    }
+    return true;
 }
 
 int ScannerSim::run(const sigset_t &waitMask, const volatile std::sig_atomic_t &stopRequested,
@@ -53,20 +71,30 @@ int ScannerSim::run(const sigset_t &waitMask, const volatile std::sig_atomic_t &
             log(QByteArrayLiteral("live lines started"));
             m_nextLiveMs = now;
         }
-        if (m_closingSinceMs < 0) {
+        const bool connected = m_link->streamFd() >= 0;
+        if (connected && m_closingSinceMs < 0) {
             writeOutput(now);
             queueLiveLines(now);
         }
+        if (m_clientGone) {
+            if (!clientLeft(now))
+                break;
+            continue;
+        }
         if (m_closingSinceMs >= 0 && closingDone(now)) {
-            m_link.close();
-            return 0;
+            if (!endConnection())
+                break;
+            continue;
         }
 
-        struct pollfd link = {m_link.masterFd(), 0, 0};
-        if (m_closingSinceMs < 0 && now >= m_inputPausedUntilMs)
-            link.events |= POLLIN;
-        if (m_waitingForRoom)
-            link.events |= POLLOUT;
+        struct pollfd link = {m_link->listenFd(), POLLIN, 0};
+        if (connected) {
+            link = {m_link->streamFd(), 0, 0};
+            if (m_closingSinceMs < 0 && now >= m_inputPausedUntilMs)
+                link.events |= POLLIN;
+            if (m_waitingForRoom)
+                link.events |= POLLOUT;
+        }
         const int timeoutMs = pollTimeout(now);
         struct timespec timeout = {timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
         const int ready = ::ppoll(&link, 1, timeoutMs < 0 ? nullptr : &timeout, &waitMask);
@@ -77,35 +105,47 @@ int ScannerSim::run(const sigset_t &waitMask, const volatile std::sig_atomic_t &
             break;
         }
         now = m_clock.elapsed();
+        if (!connected) {
+            if ((link.revents & POLLIN) && m_link->acceptClient())
+                log(QByteArrayLiteral("client connected"));
+            continue;
+        }
         if (link.revents & POLLOUT)
             m_waitingForRoom = false;
-        if (link.revents & POLLIN)
+        if (link.revents & POLLIN) {
             readFrames(now);
-        else if (link.revents & (POLLHUP | POLLERR)) {
-            // Not expected while we hold the slave open, but never spin on it.
-            m_inputPausedUntilMs = now + InputPauseMs;
-            m_waitingForRoom = false;
+        } else if (link.revents & (POLLHUP | POLLERR)) {
+            if (m_link->clientCanLeave()) {
+                m_clientGone = true;
+            } else {
+                // Not expected on the pty while we hold its slave open, but never spin on it.
+                m_inputPausedUntilMs = now + InputPauseMs;
+                m_waitingForRoom = false;
+            }
         }
     }
     // Frames the client sent before the stop are still logged: a test reads the log once we have ended.
-    for (int reads = 0; reads < 64; ++reads) {
-        struct pollfd link = {m_link.masterFd(), POLLIN, 0};
+    for (int reads = 0; reads < 64 && m_link->streamFd() >= 0 && !m_clientGone; ++reads) {
+        struct pollfd link = {m_link->streamFd(), POLLIN, 0};
         if (::poll(&link, 1, 0) <= 0 || !(link.revents & POLLIN))
             break;
         readFrames(m_clock.elapsed());
     }
-    m_link.close();
+    m_link->close();
     return 0;
 }
 
 void ScannerSim::readFrames(qint64 now)
 {
     char buffer[65536];
-    const ssize_t count = ::read(m_link.masterFd(), buffer, sizeof buffer);
+    const ssize_t count = ::read(m_link->streamFd(), buffer, sizeof buffer);
     if (count <= 0) {
         if (count < 0 && (errno == EAGAIN || errno == EINTR))
             return;
-        m_inputPausedUntilMs = now + InputPauseMs;
+        if (m_link->clientCanLeave())
+            m_clientGone = true;
+        else
+            m_inputPausedUntilMs = now + InputPauseMs;
         return;
     }
     if (m_parser.hasUnfinished() && now - m_lastByteMs > StaleFrameMs)
@@ -114,6 +154,29 @@ void ScannerSim::readFrames(qint64 now)
     m_parser.append(QByteArray(buffer, count));
     while (const std::optional<ReceivedItem> item = m_parser.next())
         handle(*item, now);
+}
+
+bool ScannerSim::clientLeft(qint64 now)
+{
+    if (m_parser.hasUnfinished())
+        handle(m_parser.takeUnfinished(), now);
+    log(QByteArrayLiteral("client left"));
+    return endConnection();
+}
+
+bool ScannerSim::endConnection()
+{
+    // What was on its way to this client is not for the next one, nor is the start of a frame it never finished.
+    m_parser = FrameParser();
+    m_queue.clear();
+    m_sentOfFront = 0;
+    m_nextPieceMs = 0;
+    m_waitingForRoom = false;
+    m_clientGone = false;
+    m_inputPausedUntilMs = 0;
+    m_closingSinceMs = -1;
+    m_drainedOnce = false;
+    return m_link->dropClient();
 }
 
 void ScannerSim::handle(const ReceivedItem &item, qint64 now)
@@ -297,9 +360,13 @@ void ScannerSim::writeOutput(qint64 now)
         qsizetype length = front.bytes.size() - m_sentOfFront;
         if (m_options.chunk > 0)
             length = std::min<qsizetype>(length, m_options.chunk);
-        const ssize_t sent = ::write(m_link.masterFd(), front.bytes.constData() + m_sentOfFront, size_t(length));
+        const ssize_t sent = ::write(m_link->streamFd(), front.bytes.constData() + m_sentOfFront, size_t(length));
         if (sent < 0 && errno == EINTR)
             continue;
+        if (sent < 0 && m_link->clientCanLeave() && (errno == EPIPE || errno == ECONNRESET)) {
+            m_clientGone = true;
+            return;
+        }
         if (sent < 0 && errno != EAGAIN) {
             std::fprintf(stderr, "scanner-sim: write: %s; dropping %lld bytes\n", std::strerror(errno),
                          static_cast<long long>(front.bytes.size() - m_sentOfFront));
@@ -319,11 +386,13 @@ void ScannerSim::writeOutput(qint64 now)
 
 bool ScannerSim::closingDone(qint64 now)
 {
+    if (!m_link->closeDropsUnread())
+        return true; // the client reads what was sent before it finds the link closed
     if (now < m_nextDrainCheckMs)
         return false;
     m_nextDrainCheckMs = now + DrainCheckMs;
     // Two empty looks in a row: bytes can still be on their way from the master to the client's queue.
-    if (m_link.unreadByClient() == 0) {
+    if (m_link->unreadByClient() == 0) {
         if (m_drainedOnce)
             return true;
         m_drainedOnce = true;
@@ -335,6 +404,8 @@ bool ScannerSim::closingDone(qint64 now)
 
 int ScannerSim::pollTimeout(qint64 now) const
 {
+    if (m_link->streamFd() < 0)
+        return -1; // nothing is due until a client comes
     qint64 due = -1;
     const auto consider = [&due](qint64 at) { due = due < 0 ? at : std::min(due, at); };
 

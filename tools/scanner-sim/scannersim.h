@@ -3,7 +3,7 @@
 #pragma once
 
 #include "frameparser.h"
-#include "ptylink.h"
+#include "simlink.h"
 #include "simoptions.h"
 
 #include <QByteArray>
@@ -13,16 +13,19 @@
 
 #include <csignal>
 #include <deque>
+#include <memory>
 
-// The simulated scanner: answers frames on the pty from one poll() loop, in one thread.
+// The simulated scanner: answers frames on its link from one poll() loop, in one thread.
 class ScannerSim
 {
 public:
     explicit ScannerSim(const SimOptions &options);
 
     bool open(QString &error);
-    QString linkPath() const { return m_link.linkPath(); }
-    // Serves until a stop signal, a power-off frame or a cut link; returns the exit status.
+    // What the "ready" line names.
+    QString linkName() const { return m_link ? m_link->name() : QString(); }
+    // Serves until a stop signal, or until a power-off frame, a cut or a client leaving ends a link that takes
+    // no next client; returns the exit status.
     // Stop signals are expected to be blocked except while waiting in ppoll() with waitMask; liveRequested is
     // set by the signal that starts the live lines (with --live-on-signal).
     int run(const sigset_t &waitMask, const volatile std::sig_atomic_t &stopRequested,
@@ -38,6 +41,10 @@ private:
     };
 
     void readFrames(qint64 now);
+    // The client closed its end: its half-written frame is logged as such, and the connection ends.
+    bool clientLeft(qint64 now);
+    // Forgets everything of the current client; false when the link takes no next one.
+    bool endConnection();
     void handle(const ReceivedItem &item, qint64 now);
     void handleCommand(unsigned char op, qint64 now);
     void reply(const QByteArray &text, qint64 now);
@@ -50,7 +57,7 @@ private:
 
     SimOptions m_options;
     QList<QByteArray> m_records;
-    PtyLink m_link;
+    std::unique_ptr<SimLink> m_link;
     FrameParser m_parser;
     QFile m_log;
     QElapsedTimer m_clock;
@@ -59,6 +66,7 @@ private:
     qsizetype m_sentOfFront = 0;
     qint64 m_nextPieceMs = 0;
     bool m_waitingForRoom = false;
+    bool m_clientGone = false;
 
     qint64 m_lastByteMs = 0;
     qint64 m_inputPausedUntilMs = 0;

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <limits>
+#include <unistd.h>
 
 namespace {
 
@@ -20,28 +21,28 @@ int hexDigit(char c)
     return -1;
 }
 
-bool readCount(const QCommandLineParser &parser, const QString &name, qint64 &value, QString &error)
+bool readCount(const QString &name, const QString &value, qint64 &count, QString &error)
 {
     bool ok = false;
-    const qint64 parsed = parser.value(name).toLongLong(&ok);
+    const qint64 parsed = value.toLongLong(&ok);
     if (!ok || parsed < 0) {
-        error = QStringLiteral("--%1 wants a whole number of 0 or more, not \"%2\"").arg(name, parser.value(name));
+        error = QStringLiteral("--%1 wants a whole number of 0 or more, not \"%2\"").arg(name, value);
         return false;
     }
-    value = parsed;
+    count = parsed;
     return true;
 }
 
-bool readInt(const QCommandLineParser &parser, const QString &name, int &value, QString &error)
+bool readInt(const QString &name, const QString &value, int &number, QString &error)
 {
     qint64 parsed = 0;
-    if (!readCount(parser, name, parsed, error))
+    if (!readCount(name, value, parsed, error))
         return false;
     if (parsed > std::numeric_limits<int>::max()) {
         error = QStringLiteral("--%1 is too large").arg(name);
         return false;
     }
-    value = int(parsed);
+    number = int(parsed);
     return true;
 }
 
@@ -116,88 +117,222 @@ QByteArray generatedLiveLine(qsizetype index)
     return QByteArrayLiteral("LIVE") + QByteArray::number(index).rightJustified(6, '0');
 }
 
+namespace {
+
+// How one option's values go into SimOptions. values holds every value given, in order (a switch has none);
+// options that are not repeatable take the last one.
+using Apply = bool (*)(const QString &name, const QStringList &values, SimOptions &options, QString &error);
+
+// One command-line option: the table below is both what is parsed and what --help shows, in this order.
+// Options are applied in this order too, which is what puts --records before --record and --generate after both.
+struct OptionRow
+{
+    const char *name;
+    const char *valueName; // nullptr for a switch
+    const char *help;
+    Apply apply;
+};
+
+template <int SimOptions::*Field>
+bool setInt(const QString &name, const QStringList &values, SimOptions &options, QString &error)
+{
+    return readInt(name, values.constLast(), options.*Field, error);
+}
+
+template <bool SimOptions::*Field> bool setSwitch(const QString &, const QStringList &, SimOptions &options, QString &)
+{
+    options.*Field = true;
+    return true;
+}
+
+template <QByteArray SimOptions::*Field>
+bool setText(const QString &, const QStringList &values, SimOptions &options, QString &)
+{
+    options.*Field = decodeEscapes(values.constLast());
+    return true;
+}
+
+template <std::optional<QByteArray> SimOptions::*Field>
+bool setFileBytes(const QString &, const QStringList &values, SimOptions &options, QString &error)
+{
+    return readBytesFile(values.constLast(), options.*Field, error);
+}
+
+template <std::optional<qint64> SimOptions::*Field>
+bool setCount(const QString &name, const QStringList &values, SimOptions &options, QString &error)
+{
+    qint64 count = 0;
+    if (!readCount(name, values.constLast(), count, error))
+        return false;
+    options.*Field = count;
+    return true;
+}
+
+// Appends n generated items to a list: records or live lines.
+template <QList<QByteArray> SimOptions::*Field, QByteArray (*Generate)(qsizetype)>
+bool appendGenerated(const QString &name, const QStringList &values, SimOptions &options, QString &error)
+{
+    int count = 0;
+    if (!readInt(name, values.constLast(), count, error))
+        return false;
+    QList<QByteArray> &list = options.*Field;
+    list.reserve(list.size() + count);
+    for (int i = 0; i < count; ++i)
+        list.append(Generate(i));
+    return true;
+}
+
+template <QList<QByteArray> SimOptions::*Field>
+bool appendTexts(const QString &, const QStringList &values, SimOptions &options, QString &)
+{
+    for (const QString &value : values)
+        (options.*Field).append(decodeEscapes(value));
+    return true;
+}
+
+const OptionRow OptionTable[] = {
+    {"dir", "DIR", "Folder for the COM<n> link (created if missing).",
+     [](const QString &, const QStringList &values, SimOptions &options, QString &) {
+         options.dir = values.constLast();
+         return true;
+     }},
+    {"port", "N", "Port number n of the link COM<n> (default 1).",
+     [](const QString &name, const QStringList &values, SimOptions &options, QString &error) {
+         if (!readInt(name, values.constLast(), options.port, error))
+             return false;
+         if (options.port < 1) {
+             error = QStringLiteral("--port starts at 1");
+             return false;
+         }
+         return true;
+     }},
+    {"socket", "PATH",
+     "Instead of a pty, listen on a Unix stream socket at PATH and serve one client at a time. A client that closes "
+     "its end is a link that went: the simulator waits for the next one, as a scanner comes back into reach. A cut "
+     "(--cut-after, --cut-after-bytes) or power off closes only the connection, and the simulator goes on listening. "
+     "The log notes \"client connected\" and \"client left\". The socket is removed at the end.",
+     [](const QString &, const QStringList &values, SimOptions &options, QString &) {
+         options.socketPath = values.constLast();
+         return true;
+     }},
+    {"fd", "N",
+     "Instead of a pty, speak on descriptor N, inherited already connected (one end of a socketpair, say). The "
+     "simulator ends, with exit status 0, when the other side closes it, or when a cut or power off closes it.",
+     [](const QString &name, const QStringList &values, SimOptions &options, QString &error) {
+         int fd = 0;
+         if (!readInt(name, values.constLast(), fd, error))
+             return false;
+         if (fd <= STDERR_FILENO) {
+             error = QStringLiteral("--fd wants a descriptor above 2: 0, 1 and 2 are the standard streams");
+             return false;
+         }
+         options.fd = fd;
+         return true;
+     }},
+    {"log", "FILE",
+     "Append one line per received frame (hex, e.g. \"BA 05 39\") and notes such as \"unknown: 41 42\" to FILE, "
+     "flushed at once.",
+     [](const QString &, const QStringList &values, SimOptions &options, QString &) {
+         options.logFile = values.constLast();
+         return true;
+     }},
+    {"version-text", "TEXT", "Reply to the version query (default \"TK4-MX V2.10\").",
+     setText<&SimOptions::versionText>},
+    {"battery-text", "TEXT", "Reply to the battery query (default \"Battery: 4.05V\").",
+     setText<&SimOptions::batteryText>},
+    {"count-text", "TEXT", "Whole reply line to the record-count query (default \"Stored recs: \" and the count).",
+     [](const QString &, const QStringList &values, SimOptions &options, QString &) {
+         options.countText = decodeEscapes(values.constLast());
+         return true;
+     }},
+    {"count", "N", "Number to report in the record-count line instead of the stored records.",
+     setCount<&SimOptions::count>},
+    {"record", "TEXT", "A stored record (repeatable, kept in order). \\xHH gives any byte, \\\\ a backslash.",
+     appendTexts<&SimOptions::records>},
+    {"records", "FILE",
+     "Stored records, one per line of FILE (its LF or CR LF line ends are stripped). They come before the --record "
+     "ones.",
+     [](const QString &, const QStringList &values, SimOptions &options, QString &error) {
+         QList<QByteArray> fromFiles;
+         for (const QString &file : values) {
+             if (!readRecordsFile(file, fromFiles, error))
+                 return false;
+         }
+         options.records = fromFiles + options.records;
+         return true;
+     }},
+    {"generate", "N", "Add N synthetic records of 15-25 bytes after the others, the same on every run.",
+     appendGenerated<&SimOptions::records, generatedRecord>},
+    {"delay", "MS", "Wait MS milliseconds before every reply and the download.", setInt<&SimOptions::delayMs>},
+    {"silent", nullptr, "Never answer anything: the scanner is away.", setSwitch<&SimOptions::silent>},
+    {"answer-after", "MS", "Ignore every frame during the first MS milliseconds: the scanner arrives late.",
+     setInt<&SimOptions::answerAfterMs>},
+    {"no-count-reply", nullptr, "Answer everything except the record-count query.",
+     [](const QString &, const QStringList &, SimOptions &options, QString &) {
+         options.countReply = false;
+         return true;
+     }},
+    {"chunk", "N", "Send replies and the download in pieces of at most N bytes.", setInt<&SimOptions::chunk>},
+    {"chunk-gap", "MS", "Pause MS milliseconds after each piece (with --chunk).", setInt<&SimOptions::chunkGapMs>},
+    {"nul", nullptr, "Put a NUL byte in the middle of every record during the download.",
+     setSwitch<&SimOptions::nulInRecords>},
+    {"crlf", nullptr, "End downloaded records with CR LF instead of CR.", setSwitch<&SimOptions::crlf>},
+    {"cut-after", "N",
+     "During the download, after N records (or the last one, if fewer), close the link as a vanishing scanner "
+     "would: the client sees a hang-up, the link goes, exit status 0 (with --socket the simulator goes on listening).",
+     [](const QString &name, const QStringList &values, SimOptions &options, QString &error) {
+         int count = 0;
+         if (!readInt(name, values.constLast(), count, error))
+             return false;
+         options.cutAfter = count;
+         return true;
+     }},
+    {"cut-after-bytes", "N",
+     "Like --cut-after, but after N bytes of the download, wherever they end: also in the middle of a record.",
+     setCount<&SimOptions::cutAfterBytes>},
+    {"unterminated-last", nullptr, "Send the last downloaded record without its line end.",
+     setSwitch<&SimOptions::unterminatedLast>},
+    {"download-bytes", "FILE",
+     "Send the bytes of FILE exactly as they are as the download, in place of the records (which still give the "
+     "record count): noise, or a stream without any CR.",
+     setFileBytes<&SimOptions::downloadBytes>},
+    {"live", "TEXT",
+     "A line to send unasked (repeatable). The lines go out once, in order, one per --live-interval, beginning one "
+     "interval after the first frame answered.",
+     appendTexts<&SimOptions::liveLines>},
+    {"live-interval", "MS", "Milliseconds between live lines (default 500).", setInt<&SimOptions::liveIntervalMs>},
+    {"live-generate", "N", "Add N numbered live lines (LIVE000000, LIVE000001, ...) after the --live ones.",
+     appendGenerated<&SimOptions::liveLines, generatedLiveLine>},
+    {"live-burst", nullptr, "Send all live lines at once, back to back in one piece, instead of one per interval.",
+     setSwitch<&SimOptions::liveBurst>},
+    {"live-on-signal", nullptr,
+     "Start the live lines when SIGUSR1 arrives instead of after the first frame, so a test decides the moment.",
+     setSwitch<&SimOptions::liveOnSignal>},
+    {"live-bytes", "FILE",
+     "Send the bytes of FILE unasked, exactly as they are and in one piece, when the live lines start (before "
+     "them).",
+     setFileBytes<&SimOptions::liveBytes>},
+};
+
+} // namespace
+
 bool parseSimOptions(const QStringList &arguments, SimOptions &options, QString &error)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Plays a Bluetooth SPP barcode scanner on a pseudo-terminal, reachable as <dir>/COM<port>.\n"
-                       "Prints \"ready <link>\" once the link exists; SIGTERM or SIGINT end it and remove the link."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Plays a Bluetooth SPP barcode scanner on a pseudo-terminal, reachable as <dir>/COM<port>, or with --socket on "
+        "a Unix socket, or with --fd on an inherited descriptor.\n"
+        "Prints \"ready <link>\" once the link exists (\"ready fd N\" for --fd); SIGTERM or SIGINT end it and "
+        "remove the link.\n"
+        "One simulator plays a link at a time: a second one on the same link ends with exit status 1, as when the "
+        "link cannot be made; a wrong command line gives exit status 2."));
     const QCommandLineOption help = parser.addHelpOption();
-    const QList<QCommandLineOption> list = {
-        {QStringLiteral("dir"), QStringLiteral("Folder for the COM<n> link (required; created if missing)."),
-         QStringLiteral("DIR")},
-        {QStringLiteral("port"), QStringLiteral("Port number n of the link COM<n> (default 1)."), QStringLiteral("N"),
-         QStringLiteral("1")},
-        {QStringLiteral("log"),
-         QStringLiteral("Append one line per received frame (hex, e.g. \"BA 05 39\") and notes such as "
-                        "\"unknown: 41 42\" to FILE, flushed at once."),
-         QStringLiteral("FILE")},
-        {QStringLiteral("version-text"), QStringLiteral("Reply to the version query (default \"TK4-MX V2.10\")."),
-         QStringLiteral("TEXT")},
-        {QStringLiteral("battery-text"), QStringLiteral("Reply to the battery query (default \"Battery: 4.05V\")."),
-         QStringLiteral("TEXT")},
-        {QStringLiteral("count-text"),
-         QStringLiteral("Whole reply line to the record-count query (default \"Stored recs: \" and the count)."),
-         QStringLiteral("TEXT")},
-        {QStringLiteral("count"),
-         QStringLiteral("Number to report in the record-count line instead of the stored records."),
-         QStringLiteral("N")},
-        {QStringLiteral("record"),
-         QStringLiteral("A stored record (repeatable, kept in order). \\xHH gives any byte, \\\\ a backslash."),
-         QStringLiteral("TEXT")},
-        {QStringLiteral("records"),
-         QStringLiteral("Stored records, one per line of FILE (its LF or CR LF line ends are stripped). "
-                        "They come before the --record ones."),
-         QStringLiteral("FILE")},
-        {QStringLiteral("generate"),
-         QStringLiteral("Add N synthetic records of 15-25 bytes after the others, the same on every run."),
-         QStringLiteral("N")},
-        {QStringLiteral("delay"), QStringLiteral("Wait MS milliseconds before every reply and the download."),
-         QStringLiteral("MS")},
-        {QStringLiteral("silent"), QStringLiteral("Never answer anything: the scanner is away.")},
-        {QStringLiteral("answer-after"),
-         QStringLiteral("Ignore every frame during the first MS milliseconds: the scanner arrives late."),
-         QStringLiteral("MS")},
-        {QStringLiteral("no-count-reply"), QStringLiteral("Answer everything except the record-count query.")},
-        {QStringLiteral("chunk"), QStringLiteral("Send replies and the download in pieces of at most N bytes."),
-         QStringLiteral("N")},
-        {QStringLiteral("chunk-gap"), QStringLiteral("Pause MS milliseconds after each piece (with --chunk)."),
-         QStringLiteral("MS")},
-        {QStringLiteral("nul"), QStringLiteral("Put a NUL byte in the middle of every record during the download.")},
-        {QStringLiteral("crlf"), QStringLiteral("End downloaded records with CR LF instead of CR.")},
-        {QStringLiteral("cut-after"),
-         QStringLiteral("During the download, after N records (or the last one, if fewer), close the link as "
-                        "a vanishing scanner would: the client sees a hang-up, the link goes, exit status 0."),
-         QStringLiteral("N")},
-        {QStringLiteral("cut-after-bytes"),
-         QStringLiteral("Like --cut-after, but after N bytes of the download, wherever they end: also in the middle "
-                        "of a record."),
-         QStringLiteral("N")},
-        {QStringLiteral("unterminated-last"), QStringLiteral("Send the last downloaded record without its line end.")},
-        {QStringLiteral("download-bytes"),
-         QStringLiteral("Send the bytes of FILE exactly as they are as the download, in place of the records (which "
-                        "still give the record count): noise, or a stream without any CR."),
-         QStringLiteral("FILE")},
-        {QStringLiteral("live"),
-         QStringLiteral("A line to send unasked (repeatable). The lines go out once, in order, one per "
-                        "--live-interval, beginning one interval after the first frame answered."),
-         QStringLiteral("TEXT")},
-        {QStringLiteral("live-interval"), QStringLiteral("Milliseconds between live lines (default 500)."),
-         QStringLiteral("MS"), QStringLiteral("500")},
-        {QStringLiteral("live-generate"),
-         QStringLiteral("Add N numbered live lines (LIVE000000, LIVE000001, ...) after the --live ones."),
-         QStringLiteral("N")},
-        {QStringLiteral("live-burst"),
-         QStringLiteral("Send all live lines at once, back to back in one piece, instead of one per interval.")},
-        {QStringLiteral("live-on-signal"),
-         QStringLiteral("Start the live lines when SIGUSR1 arrives instead of after the first frame, so a test "
-                        "decides the moment.")},
-        {QStringLiteral("live-bytes"),
-         QStringLiteral("Send the bytes of FILE unasked, exactly as they are and in one piece, when the live lines "
-                        "start (before them)."),
-         QStringLiteral("FILE")},
-    };
-    parser.addOptions(list);
+    for (const OptionRow &row : OptionTable) {
+        const QString name = QLatin1String(row.name);
+        const QString description = QLatin1String(row.help);
+        parser.addOption(row.valueName ? QCommandLineOption(name, description, QLatin1String(row.valueName))
+                                       : QCommandLineOption(name, description));
+    }
 
     if (!parser.parse(arguments)) {
         error = parser.errorText();
@@ -209,95 +344,21 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &options, QString 
         error = QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().constFirst());
         return false;
     }
-    if (!parser.isSet(QStringLiteral("dir"))) {
-        error = QStringLiteral("--dir is required");
+    const int links = int(parser.isSet(QStringLiteral("dir"))) + int(parser.isSet(QStringLiteral("socket"))) +
+                      int(parser.isSet(QStringLiteral("fd")));
+    if (links != 1) {
+        error = links == 0 ? QStringLiteral("one of --dir, --socket or --fd is required")
+                           : QStringLiteral("--dir, --socket and --fd exclude each other");
         return false;
     }
-    options.dir = parser.value(QStringLiteral("dir"));
-    if (!readInt(parser, QStringLiteral("port"), options.port, error))
-        return false;
-    if (options.port < 1) {
-        error = QStringLiteral("--port starts at 1");
+    if (parser.isSet(QStringLiteral("port")) && !parser.isSet(QStringLiteral("dir"))) {
+        error = QStringLiteral("--port goes with --dir");
         return false;
     }
-    options.logFile = parser.value(QStringLiteral("log"));
-
-    if (parser.isSet(QStringLiteral("version-text")))
-        options.versionText = decodeEscapes(parser.value(QStringLiteral("version-text")));
-    if (parser.isSet(QStringLiteral("battery-text")))
-        options.batteryText = decodeEscapes(parser.value(QStringLiteral("battery-text")));
-    if (parser.isSet(QStringLiteral("count-text")))
-        options.countText = decodeEscapes(parser.value(QStringLiteral("count-text")));
-    if (parser.isSet(QStringLiteral("count"))) {
-        qint64 count = 0;
-        if (!readCount(parser, QStringLiteral("count"), count, error))
-            return false;
-        options.count = count;
-    }
-
-    const QStringList files = parser.values(QStringLiteral("records"));
-    for (const QString &file : files) {
-        if (!readRecordsFile(file, options.records, error))
+    for (const OptionRow &row : OptionTable) {
+        const QString name = QLatin1String(row.name);
+        if (parser.isSet(name) && !row.apply(name, parser.values(name), options, error))
             return false;
     }
-    const QStringList records = parser.values(QStringLiteral("record"));
-    for (const QString &record : records)
-        options.records.append(decodeEscapes(record));
-    if (parser.isSet(QStringLiteral("generate"))) {
-        int generate = 0;
-        if (!readInt(parser, QStringLiteral("generate"), generate, error))
-            return false;
-        options.records.reserve(options.records.size() + generate);
-        for (int i = 0; i < generate; ++i)
-            options.records.append(generatedRecord(i));
-    }
-
-    struct IntOption
-    {
-        const char *name;
-        int *target;
-    };
-    int cutAfter = 0;
-    const IntOption ints[] = {
-        {"delay", &options.delayMs},        {"answer-after", &options.answerAfterMs},   {"chunk", &options.chunk},
-        {"chunk-gap", &options.chunkGapMs}, {"live-interval", &options.liveIntervalMs}, {"cut-after", &cutAfter}};
-    for (const IntOption &option : ints) {
-        const QString name = QString::fromLatin1(option.name);
-        if (parser.isSet(name) && !readInt(parser, name, *option.target, error))
-            return false;
-    }
-    if (parser.isSet(QStringLiteral("cut-after")))
-        options.cutAfter = cutAfter;
-    if (parser.isSet(QStringLiteral("cut-after-bytes"))) {
-        qint64 bytes = 0;
-        if (!readCount(parser, QStringLiteral("cut-after-bytes"), bytes, error))
-            return false;
-        options.cutAfterBytes = bytes;
-    }
-    if (parser.isSet(QStringLiteral("download-bytes")) &&
-        !readBytesFile(parser.value(QStringLiteral("download-bytes")), options.downloadBytes, error))
-        return false;
-    if (parser.isSet(QStringLiteral("live-bytes")) &&
-        !readBytesFile(parser.value(QStringLiteral("live-bytes")), options.liveBytes, error))
-        return false;
-
-    options.silent = parser.isSet(QStringLiteral("silent"));
-    options.countReply = !parser.isSet(QStringLiteral("no-count-reply"));
-    options.nulInRecords = parser.isSet(QStringLiteral("nul"));
-    options.crlf = parser.isSet(QStringLiteral("crlf"));
-    options.unterminatedLast = parser.isSet(QStringLiteral("unterminated-last"));
-    const QStringList live = parser.values(QStringLiteral("live"));
-    for (const QString &line : live)
-        options.liveLines.append(decodeEscapes(line));
-    if (parser.isSet(QStringLiteral("live-generate"))) {
-        int generate = 0;
-        if (!readInt(parser, QStringLiteral("live-generate"), generate, error))
-            return false;
-        options.liveLines.reserve(options.liveLines.size() + generate);
-        for (int i = 0; i < generate; ++i)
-            options.liveLines.append(generatedLiveLine(i));
-    }
-    options.liveBurst = parser.isSet(QStringLiteral("live-burst"));
-    options.liveOnSignal = parser.isSet(QStringLiteral("live-on-signal"));
     return true;
 }

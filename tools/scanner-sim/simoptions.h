@@ -12,8 +12,11 @@
 // How the simulated scanner behaves; filled from the command line.
 struct SimOptions
 {
+    // The link: a pty linked as <dir>/COM<port>, a Unix socket at socketPath, or the inherited descriptor fd.
     QString dir;
     int port = 1;
+    QString socketPath;
+    std::optional<int> fd;
     QString logFile;
 
     QByteArray versionText = QByteArrayLiteral("TK4-MX V2.10");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "aboutwindow.h"
+#include "chartcodes.h"
 #include "chartwindow.h"
 #include "configfile.h"
 #include "form12.h"
@@ -8,6 +9,7 @@
 #include "managerwindow.h"
 #include "messagebox.h"
 #include "scannersimulator.h"
+#include "settingcodes.h"
 #include "splashwindow.h"
 #include "uucplock.h"
 
@@ -17,6 +19,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -39,6 +42,25 @@ bool save(QWidget &widget, const QDir &out, const QString &name)
         return false;
     }
     std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+// The charts' command codes come from setting-codes.conf. The pictures show sample ones, the same on every machine:
+// a configuration folder of the shots' own, so neither the user's files nor the site's are read.
+bool useSampleSettingCodes(const QTemporaryDir &config)
+{
+    QByteArray content = "# Sample payloads for the documentation's pictures, not a scanner's codes.\n";
+    for (const QString &key : settingCodeKeys())
+        content += key.toLatin1() + " = PLACEHOLDER-" + key.toUpper().toLatin1() + '\n';
+    const QString folder = config.filePath(QStringLiteral("home/zorvalinex"));
+    QFile file(folder + QLatin1Char('/') + SettingCodes::FileName);
+    if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(content) != content.size() ||
+        !file.flush()) {
+        std::fprintf(stderr, "suite-screenshots: cannot write %s\n", qPrintable(file.fileName()));
+        return false;
+    }
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.filePath(QStringLiteral("home"))));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(config.filePath(QStringLiteral("site"))));
     return true;
 }
 
@@ -226,6 +248,9 @@ int main(int argc, char *argv[])
         return 1;
     // Nobody is there to answer a message box.
     MessageBox::answerForTests();
+    const QTemporaryDir config;
+    if (!config.isValid() || !useSampleSettingCodes(config))
+        return 1;
 
     const std::function<bool()> shots[] = {
         [&] { return wizard(out); },

@@ -4,13 +4,15 @@
 
 #include "chartcodes.h"
 #include "settingcodes.h"
+#include "setupchecks.h"
 
 #include <QFileInfo>
 
 namespace SetupChecks {
 
-CheckReport::Section checkSettingCodes(const QStringList &files)
+CheckReport::Section checkSettingCodes(const SystemView &view)
 {
+    const QStringList &files = view.settingCodeFiles;
     CheckReport::Section section{QStringLiteral("Setting codes"), {}};
     if (files.isEmpty())
         return section;
@@ -52,9 +54,9 @@ CheckReport::Section checkSettingCodes(const QStringList &files)
                            "up that way from them. %2")
                 .arg(unset.join(QStringLiteral(", ")), read),
             {QStringLiteral("Write each code from the scanner's manual as a line \"name = payload\" in %1; the "
-                            "suite's guide (docs/guide.md, section 10) and docs/examples/setting-codes.conf show "
-                            "how.")
-                 .arg(files.constFirst())}};
+                            "suite's guide (%2, section 10) and %3 show how.")
+                 .arg(files.constFirst(), documentPath(view, QStringLiteral("guide.md")),
+                      documentPath(view, QStringLiteral("examples/setting-codes.conf")))}};
     }
     return section;
 }

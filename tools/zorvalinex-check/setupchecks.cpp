@@ -73,12 +73,17 @@ QString readSmallFile(const QString &path)
     return QString::fromLocal8Bit(file.read(64 * 1024));
 }
 
-bool udevIgnores(const QString &udevDataFolder, dev_t device)
+// ModemManager probes only the ports that udev's rules mark as candidates, and none that carry the ignore mark.
+ModemMarking udevModemMarking(const QString &udevDataFolder, dev_t device)
 {
     const QString entry =
         readSmallFile(udevDataFolder + QStringLiteral("/c%1:%2").arg(major(device)).arg(minor(device)));
     const QStringList lines = entry.split(QLatin1Char('\n'));
-    return lines.contains(QStringLiteral("E:ID_MM_DEVICE_IGNORE=1"));
+    if (lines.contains(QStringLiteral("E:ID_MM_DEVICE_IGNORE=1")))
+        return ModemMarking::Ignored;
+    if (lines.contains(QStringLiteral("E:ID_MM_CANDIDATE=1")))
+        return ModemMarking::Candidate;
+    return ModemMarking::NotCandidate;
 }
 
 QStringList passedOverFix(ConfigProblem problem)
@@ -97,8 +102,17 @@ QStringList passedOverFix(ConfigProblem problem)
     return {};
 }
 
+// The installed copy of a document, empty when there is none.
+QString installedDocument(const SystemView &view, const QString &name)
+{
+    if (view.docFolder.isEmpty())
+        return {};
+    const QString path = view.docFolder + QLatin1Char('/') + name;
+    return QFileInfo::exists(path) ? path : QString();
+}
+
 // The rule's lines without its comments, written into place by one command.
-QStringList udevRuleFix()
+QStringList udevRuleFix(const SystemView &view)
 {
     QStringList quoted;
     for (const QString &line : QString::fromUtf8(UdevRuleText).split(QLatin1Char('\n'))) {
@@ -106,27 +120,56 @@ QStringList udevRuleFix()
             quoted << QLatin1Char('\'') + line.trimmed() + QLatin1Char('\'');
     }
     const QString name = QLatin1String(UdevRuleName);
+    const QString installedRule = installedDocument(view, QStringLiteral("examples/") + name);
     return {
         QStringLiteral("Install the suite's udev rule (%1), which keeps ModemManager off the scanner's ports, then "
                        "bind the scanner again:")
             .arg(name),
         QStringLiteral("  printf '%s\\n' %1 | sudo tee /etc/udev/rules.d/%2").arg(quoted.join(QLatin1Char(' ')), name),
         QStringLiteral("  sudo udevadm control --reload"),
-        QStringLiteral("For a USB cradle the rule needs the cradle's ids: see %1 in the suite's docs/examples.")
-            .arg(name),
+        installedRule.isEmpty()
+            ? QStringLiteral("For a USB cradle the rule needs the cradle's ids: see %1 in the suite's docs/examples.")
+                  .arg(name)
+            : QStringLiteral("For a USB cradle the rule needs the cradle's ids: see %1.").arg(installedRule),
         QStringLiteral("Or, when no modem is used on this computer:"),
         QStringLiteral("  sudo systemctl disable --now ModemManager"),
     };
 }
 
-Finding lockFinding(const QString &subject, const UucpLock::State &lock, const QString &procFolder)
+// Whether the user may remove the file, as unlink(2) decides: write and search access to its folder, and where the
+// folder's sticky bit is set (as on /run/lock), the file or the folder must be the user's own.
+bool userMayRemove(const QString &path, const SystemView &view)
 {
+    const SystemView::User &user = view.user;
+    if (user.uid == 0)
+        return true;
+    struct stat folder = {};
+    struct stat file = {};
+    if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) != 0 ||
+        ::lstat(QFile::encodeName(path).constData(), &file) != 0)
+        return false;
+    // The first class that matches decides, as for opening a device.
+    const uint shift = folder.st_uid == user.uid ? 6 : user.sessionGroups.contains(uint(folder.st_gid)) ? 3 : 0;
+    if (((folder.st_mode >> shift) & 03u) != 03u)
+        return false;
+    return !(folder.st_mode & S_ISVTX) || file.st_uid == user.uid || folder.st_uid == user.uid;
+}
+
+// The command that removes a file, with sudo only where the user may not.
+QString removeCommand(const QString &path, const SystemView &view)
+{
+    return (userMayRemove(path, view) ? QStringLiteral("  rm %1") : QStringLiteral("  sudo rm %1")).arg(path);
+}
+
+Finding lockFinding(const QString &subject, const UucpLock::State &lock, const SystemView &view)
+{
+    const QString &procFolder = view.procFolder;
     if (lock.holder == 0)
         return problem(
             QStringLiteral("%1: its lock file %2 names no process, so every program takes the port for taken.")
                 .arg(subject, lock.path),
             {QStringLiteral("When no program is using the port, remove the lock file:"),
-             QStringLiteral("  sudo rm %1").arg(lock.path)});
+             removeCommand(lock.path, view)});
     if (lock.running) {
         const QString name = processName(procFolder, lock.holder);
         const QString holder = name.isEmpty() ? QStringLiteral("process %1").arg(lock.holder)
@@ -140,7 +183,7 @@ Finding lockFinding(const QString &subject, const UucpLock::State &lock, const Q
                        .arg(subject, lock.path)
                        .arg(lock.holder),
                    {QStringLiteral("The next program that opens the port removes it (Dravon does). To remove it now:"),
-                    QStringLiteral("  sudo rm %1").arg(lock.path)});
+                    removeCommand(lock.path, view)});
 }
 
 QString verdictReason(CheckStatus status, const SystemView &view, int port)
@@ -163,14 +206,32 @@ QString verdictReason(CheckStatus status, const SystemView &view, int port)
 
 } // namespace
 
+QString documentPath(const SystemView &view, const QString &name)
+{
+    const QString installed = installedDocument(view, name);
+    return installed.isEmpty() ? QStringLiteral("docs/") + name : installed;
+}
+
 SettingsResult checkSettings(const SystemView &view)
 {
     SettingsResult result;
     const LoadedConfig loaded = loadConfig(view.configLocations);
     const ConfigSource context = ConfigSource::describe(loaded, view.configLocations);
-    for (qsizetype i = 0; i < loaded.passedOver.size(); ++i)
-        result.findings << warning(QStringLiteral("Dravon passes over %1.").arg(context.passedOver.at(i)),
-                                   passedOverFix(loaded.passedOver.at(i).problem));
+    bool kestrumWarned = false;
+    for (qsizetype i = 0; i < loaded.passedOver.size(); ++i) {
+        const ConfigProblem problem = loaded.passedOver.at(i).problem;
+        QStringList fix = passedOverFix(problem);
+        // Kestrum reads back only the copy in the folder it starts in, and every copy before this one was no use:
+        // it starts from its defaults, and saving them unchanged would clear the scanner after every download.
+        const bool damaged = problem == ConfigProblem::Incomplete || problem == ConfigProblem::Unreadable;
+        if (damaged && !kestrumWarned) {
+            fix << QStringLiteral("Kestrum then starts from its defaults, not from these settings, and the defaults "
+                                  "clear the scanner's memory after every download: set every option again before "
+                                  "you save.");
+            kestrumWarned = true;
+        }
+        result.findings << warning(QStringLiteral("Dravon passes over %1.").arg(context.passedOver.at(i)), fix);
+    }
 
     const DownloadConfig &config = loaded.config;
     const QString values =
@@ -194,6 +255,8 @@ SettingsResult checkSettings(const SystemView &view)
         result.findings << fallback;
     }
 
+    const qsizetype usedIndex = result.findings.size() - 1;
+
     const auto unusable = [&](const QString &why, const QString &fix) {
         result.status = CheckStatus::SettingsUnusable;
         result.findings << problem(why, {fix});
@@ -211,6 +274,9 @@ SettingsResult checkSettings(const SystemView &view)
     if (!RecordFormatter::prepareSeparators(config))
         unusable(QStringLiteral("The settings stop Dravon: %1.").arg(separatorCodeFault(config)),
                  QStringLiteral("Choose those characters again in Kestrum and save."));
+    // Settings that stop Dravon are not OK, even where the line naming them comes first.
+    if (result.status == CheckStatus::SettingsUnusable)
+        result.findings[usedIndex].level = Finding::Level::Problem;
     return result;
 }
 
@@ -279,7 +345,7 @@ PortResult checkPort(const SystemView &view, int portNumber)
         result.status = CheckStatus::PortMissing;
         QStringList fix{QStringLiteral("A program may have written to it while no scanner was bound. Remove it, then "
                                        "make the port again:"),
-                        QStringLiteral("  sudo rm %1").arg(device)};
+                        removeCommand(device, view)};
         result.findings << problem(
             QStringLiteral("%1 is no serial device but %2 (%3).")
                 .arg(subject, S_ISDIR(info.st_mode) ? QStringLiteral("a folder") : QStringLiteral("a plain file"),
@@ -297,12 +363,12 @@ PortResult checkPort(const SystemView &view, int portNumber)
     // The lock file is named after the real device, links resolved, as the programs name it.
     const UucpLock::State lock = UucpLock::inspect(view.lockFolder, QFileInfo(device).canonicalFilePath());
     if (lock.present) {
-        const Finding found = lockFinding(subject, lock, view.procFolder);
+        const Finding found = lockFinding(subject, lock, view);
         if (found.level == Finding::Level::Problem && result.status == CheckStatus::Ready)
             result.status = CheckStatus::PortHeld;
         result.findings << found;
     }
-    result.ignoredByModemManager = udevIgnores(view.udevDataFolder, info.st_rdev);
+    result.modemMarking = udevModemMarking(view.udevDataFolder, info.st_rdev);
     return result;
 }
 
@@ -323,15 +389,9 @@ bool modemManagerRunning(const QString &procFolder)
     return false;
 }
 
-CheckReport run(const SystemView &view)
+PortsResult checkPorts(const SystemView &view, int dravonPort)
 {
-    CheckReport report;
-    const SettingsResult settings = checkSettings(view);
-    CheckStatus status = settings.status;
-    report.sections << CheckReport::Section{QStringLiteral("Settings"), settings.findings};
-
-    CheckReport::Section ports{QStringLiteral("Ports"), {}};
-    const int dravonPort = settings.portNumber;
+    PortsResult result;
     QList<int> numbers = view.ports.presentPortNumbers();
     const bool dravonPortExists = dravonPort > 0 && QFileInfo::exists(view.ports.deviceFor(dravonPort));
     if (dravonPortExists && !numbers.contains(dravonPort))
@@ -351,70 +411,104 @@ CheckReport run(const SystemView &view)
                        .arg(view.ports.pattern());
             fix << QStringLiteral("Pair the scanner (bluetoothctl), then bind it as COM %1:").arg(bindAs)
                 << bindCommands(view, bindAs)
-                << QStringLiteral("A binding is lost at reboot; the suite's guide (docs/guide.md, section 2) "
-                                  "shows how to make it last.");
+                << QStringLiteral("A binding is lost at reboot; the suite's guide (%1, section 2) shows how to "
+                                  "make it last.")
+                       .arg(documentPath(view, QStringLiteral("guide.md")));
         }
-        ports.findings << problem(text, fix);
+        result.findings << problem(text, fix);
     } else if (dravonPort > 0 && !dravonPortExists) {
         QStringList present;
         for (int number : std::as_const(numbers))
             present << portName(view, number);
-        ports.findings << problem(
+        result.findings << problem(
             QStringLiteral("Dravon's port %1 does not exist; there are: %2.")
                 .arg(portName(view, dravonPort), present.join(QStringLiteral(", "))),
             QStringList{
                 QStringLiteral("Choose one of those in Kestrum's \"Com Port\" list, or make COM %1:").arg(dravonPort)} +
                 bindCommands(view, dravonPort));
     }
-    if (dravonPort > 0 && !dravonPortExists && status == CheckStatus::Ready)
-        status = CheckStatus::PortMissing;
+    if (dravonPort > 0 && !dravonPortExists)
+        result.status = CheckStatus::PortMissing;
 
-    QStringList unmarked;
-    QStringList marked;
     for (int number : std::as_const(numbers)) {
         const PortResult port = checkPort(view, number);
-        ports.findings += port.findings;
-        if (number == dravonPort && status == CheckStatus::Ready)
-            status = port.status;
+        result.findings += port.findings;
+        if (number == dravonPort && result.status == CheckStatus::Ready)
+            result.status = port.status;
         if (port.serialDevice)
-            (port.ignoredByModemManager ? marked : unmarked) << portName(view, number);
+            result.serialPorts << PortsResult::SerialPort{portName(view, number), port.modemMarking};
     }
-    report.sections << ports;
+    return result;
+}
 
-    CheckReport::Section modemManager{QStringLiteral("ModemManager"), {}};
+QList<Finding> checkModemManager(const SystemView &view, const PortsResult &ports)
+{
     if (!modemManagerRunning(view.procFolder))
-        modemManager.findings << ok(QStringLiteral("ModemManager is not running, so nothing probes new serial ports."));
-    else if (!unmarked.isEmpty())
-        modemManager.findings << warning(
+        return {ok(QStringLiteral("ModemManager is not running, so nothing probes new serial ports."))};
+    QStringList probed;
+    QStringList ignored;
+    QStringList noCandidates;
+    for (const PortsResult::SerialPort &port : ports.serialPorts) {
+        switch (port.modemMarking) {
+        case ModemMarking::Candidate:
+            probed << port.name;
+            break;
+        case ModemMarking::Ignored:
+            ignored << port.name;
+            break;
+        case ModemMarking::NotCandidate:
+            noCandidates << port.name;
+            break;
+        }
+    }
+    if (!probed.isEmpty())
+        return {warning(
             QStringLiteral("ModemManager is running and may probe %1: when a port appears it opens it and sends modem "
                            "commands, which the scanner does not understand, and meanwhile the port is taken. The "
                            "port does not carry ID_MM_DEVICE_IGNORE=1.")
-                .arg(unmarked.join(QStringLiteral(", "))),
-            udevRuleFix());
-    else if (!marked.isEmpty())
-        modemManager.findings << ok(QStringLiteral("ModemManager is running and leaves %1 alone "
-                                                   "(ID_MM_DEVICE_IGNORE=1).")
-                                        .arg(marked.join(QStringLiteral(", "))));
-    else
-        modemManager.findings << ok(QStringLiteral("ModemManager is running; once a port exists, this check tells "
-                                                   "whether it keeps off it."));
-    report.sections << modemManager;
-    report.sections << checkSettingCodes(view.settingCodeFiles);
+                .arg(probed.join(QStringLiteral(", "))),
+            udevRuleFix(view))};
+    QList<Finding> findings;
+    if (!ignored.isEmpty())
+        findings << ok(QStringLiteral("ModemManager is running and leaves %1 alone (ID_MM_DEVICE_IGNORE=1).")
+                           .arg(ignored.join(QStringLiteral(", "))));
+    if (!noCandidates.isEmpty())
+        findings << ok(QStringLiteral("ModemManager is running and leaves %1 alone: udev does not mark it as a modem "
+                                      "candidate (no ID_MM_CANDIDATE=1).")
+                           .arg(noCandidates.join(QStringLiteral(", "))));
+    if (findings.isEmpty())
+        findings << ok(QStringLiteral("ModemManager is running; once a port exists, this check tells whether it "
+                                      "keeps off it."));
+    return findings;
+}
 
-    CheckReport::Section verdict{QStringLiteral("Result"), {}};
+Finding verdict(const SystemView &view, CheckStatus status, int dravonPort)
+{
     if (status == CheckStatus::Ready)
-        verdict.findings << ok(QStringLiteral("A download could start: Dravon's port %1 exists, %2 may open it and no "
-                                              "program holds it by a lock file (exit status 0).")
-                                   .arg(portName(view, dravonPort), view.user.name),
-                               {QStringLiteral("Not seen from here, since the check opens nothing: whether the "
-                                               "scanner is in reach, and a program that has the port open without "
-                                               "a lock file (such as cat).")});
-    else
-        verdict.findings << problem(QStringLiteral("Dravon could not start a download: %1 (exit status %2).")
-                                        .arg(verdictReason(status, view, dravonPort))
-                                        .arg(static_cast<int>(status)));
-    report.sections << verdict;
-    report.status = status;
+        return ok(QStringLiteral("A download could start: Dravon's port %1 exists, %2 may open it and no program "
+                                 "holds it by a lock file (exit status 0).")
+                      .arg(portName(view, dravonPort), view.user.name),
+                  {QStringLiteral("Not seen from here, since the check opens nothing: whether the scanner is in "
+                                  "reach, and a program that has the port open without a lock file (such as cat).")});
+    return problem(QStringLiteral("Dravon could not start a download: %1 (exit status %2).")
+                       .arg(verdictReason(status, view, dravonPort))
+                       .arg(static_cast<int>(status)));
+}
+
+CheckReport run(const SystemView &view)
+{
+    // Each section may stop Dravon; the first that does decides the exit status.
+    const SettingsResult settings = checkSettings(view);
+    const PortsResult ports = checkPorts(view, settings.portNumber);
+    CheckReport report;
+    report.status = settings.status != CheckStatus::Ready ? settings.status : ports.status;
+    report.sections = {
+        {QStringLiteral("Settings"), settings.findings},
+        {QStringLiteral("Ports"), ports.findings},
+        {QStringLiteral("ModemManager"), checkModemManager(view, ports)},
+        checkSettingCodes(view),
+        {QStringLiteral("Result"), {verdict(view, report.status, settings.portNumber)}},
+    };
     return report;
 }
 

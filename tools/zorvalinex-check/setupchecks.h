@@ -31,23 +31,55 @@ struct DeviceMode
 // login to renew. subject names the port in the text.
 Finding checkAccess(const QString &subject, const DeviceMode &device, const SystemView &view);
 
+// How udev's database marks a port for ModemManager, which probes only the candidates.
+enum class ModemMarking {
+    NotCandidate, // no ID_MM_CANDIDATE=1: ModemManager does not look at it (Debian's rules leave rfcomm ports so)
+    Candidate,    // ID_MM_CANDIDATE=1 without ID_MM_DEVICE_IGNORE=1: ModemManager probes it
+    Ignored,      // ID_MM_DEVICE_IGNORE=1, as the suite's udev rule sets it
+};
+
 // What one existing port looks like: its kind, access, lock file and udev marking.
 struct PortResult
 {
     QList<Finding> findings;
     CheckStatus status = CheckStatus::Ready;
     bool serialDevice = false;
-    bool ignoredByModemManager = false; // its udev entry carries ID_MM_DEVICE_IGNORE=1
+    ModemMarking modemMarking = ModemMarking::NotCandidate;
 };
 PortResult checkPort(const SystemView &view, int portNumber);
+
+// Every scanner port that exists, judged one by one, and how Dravon's own port stands.
+struct PortsResult
+{
+    QList<Finding> findings;
+    CheckStatus status = CheckStatus::Ready; // of Dravon's port: missing, not to be opened, or held
+    struct SerialPort
+    {
+        QString name; // as the report names it: "COM 1 (/dev/rfcomm0)"
+        ModemMarking modemMarking = ModemMarking::NotCandidate;
+    };
+    QList<SerialPort> serialPorts; // the ports that are serial devices, for the ModemManager section
+};
+// dravonPort is Dravon's COM number, 0 when its settings name none.
+PortsResult checkPorts(const SystemView &view, int dravonPort);
+
+// Whether ModemManager runs, and whether it may probe the serial ports found.
+QList<Finding> checkModemManager(const SystemView &view, const PortsResult &ports);
+
+// The last line: whether a download could start, or the first obstacle, with the exit status.
+Finding verdict(const SystemView &view, CheckStatus status, int dravonPort);
 
 // A process named ModemManager runs.
 bool modemManagerRunning(const QString &procFolder);
 // The command name of a process, empty when it does not run or cannot be seen.
 QString processName(const QString &procFolder, qint64 pid);
 
-// Everything, in the order a user reads it: settings, ports, ModemManager, and the verdict.
+// Every section, in the order a user reads it: settings, ports, ModemManager, and the verdict.
 CheckReport run(const SystemView &view);
+
+// Where a reader finds one of the suite's documents (name as in docs/: "guide.md", "examples/..."): the installed
+// copy when the check runs from an installed package, otherwise its place in the source tree, "docs/<name>".
+QString documentPath(const SystemView &view, const QString &name);
 
 // The --help text on the exit status.
 QString exitStatusHelp();

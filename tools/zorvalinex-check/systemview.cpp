@@ -6,6 +6,9 @@
 #include "settingcodes.h"
 #include "uucplock.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
 #include <algorithm>
 #include <cerrno>
 #include <grp.h>
@@ -63,6 +66,15 @@ QString groupNameOf(uint gid)
 
 } // namespace
 
+QString SystemView::docFolderFor(const QString &executableFolder)
+{
+    const QDir bin(executableFolder);
+    if (executableFolder.isEmpty() || bin.dirName() != QLatin1String("bin"))
+        return {};
+    // SUITE_DOC_DIR is where the build installs the documents, below the prefix.
+    return QDir::cleanPath(QDir(bin.absolutePath() + QStringLiteral("/..")).filePath(QStringLiteral(SUITE_DOC_DIR)));
+}
+
 SystemView SystemView::thisMachine()
 {
     SystemView view;
@@ -72,6 +84,8 @@ SystemView SystemView::thisMachine()
     view.procFolder = QStringLiteral("/proc");
     view.configLocations = ::configLocations();
     view.settingCodeFiles = SettingCodes::standardFiles();
+    if (QCoreApplication::instance())
+        view.docFolder = docFolderFor(QCoreApplication::applicationDirPath());
 
     view.user.uid = static_cast<uint>(::getuid());
     QByteArray name;

@@ -20,6 +20,9 @@ struct SystemView
     QString procFolder;           // one folder per running process
     QStringList configLocations;  // where Dravon searches kovwiz.cfg, in order
     QStringList settingCodeFiles; // the charts' setting-codes.conf, the most important first
+    // The documentation of an installed copy (<prefix>/share/doc/zorvalinex-spp); empty, or without the files, when
+    // the check runs from a build tree, whose report names the documents by their place in the sources.
+    QString docFolder;
 
     // Who runs the check.
     struct User
@@ -37,4 +40,7 @@ struct SystemView
 
     // This machine, as Dravon started in the current folder would see it.
     static SystemView thisMachine();
+    // Where the package puts the documentation for a program installed in executableFolder (<prefix>/bin); empty
+    // for a folder that is no bin folder.
+    static QString docFolderFor(const QString &executableFolder);
 };

@@ -2,6 +2,8 @@
 
 #include "filenamecheck.h"
 
+#include "fileio.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -11,12 +13,9 @@
 FileNameCheck checkOutputFileName(const QString &name)
 {
     const QByteArray path = QFile::encodeName(name);
-    int fd = -1;
-    do {
-        // O_EXCL with O_NOFOLLOW: an existing file, directory or link of that name makes this fail with EEXIST
-        // and stays exactly as it was.
-        fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
-    } while (fd < 0 && errno == EINTR);
+    // O_EXCL with O_NOFOLLOW: an existing file, directory or link of that name makes this fail with EEXIST
+    // and stays exactly as it was.
+    const int fd = openRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, 0600);
     if (fd >= 0) {
         ::close(fd);
         ::unlink(path.constData());

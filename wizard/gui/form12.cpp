@@ -8,6 +8,7 @@
 #include "formload.h"
 #include "kestrummessages.h"
 #include "logo.h"
+#include "look.h"
 #include "previewline.h"
 #include "windowplacement.h"
 
@@ -22,32 +23,23 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <array>
 #include <limits>
+#include <map>
+#include <vector>
 
 namespace {
 
-// The window is laid out in twips; 15 twips make one pixel at 96 dots per inch.
-QRect twips(int x, int y, int width, int height)
-{
-    return {x / 15, y / 15, width / 15, height / 15};
-}
+using Look::Navy;
+using Look::setColours;
+using Look::twips;
 
-const QColor Face(224, 224, 224);
-const QColor Navy(0, 0, 128);
 const QColor LabelGrey(64, 64, 64);
 const QColor Green(0, 255, 0);
 
 // The row under the designed window that shows what the download program would write.
 constexpr int PreviewTop = 9795;
 constexpr int PreviewHeight = 270;
-
-void setColours(QWidget *widget, std::initializer_list<std::pair<QPalette::ColorRole, QColor>> colours)
-{
-    QPalette palette = widget->palette();
-    for (const auto &[role, colour] : colours)
-        palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
 
 // Boxes and lists: green on black, dimmed when disabled so that the rules can be seen at work.
 void greenOnBlack(QWidget *widget)
@@ -66,30 +58,15 @@ void greenOnBlack(QWidget *widget)
 
 QGroupBox *frame(QWidget *parent, const char *name, const QString &title, QRect geometry)
 {
-    auto *box = new QGroupBox(title, parent);
-    box->setObjectName(QLatin1String(name));
-    box->setGeometry(geometry);
-    setColours(box, {{QPalette::WindowText, Navy}, {QPalette::Text, Navy}});
-    return box;
+    return Look::frame(parent, name, title, geometry, {{QPalette::WindowText, Navy}, {QPalette::Text, Navy}});
 }
 
 QLabel *label(QWidget *parent, const char *name, const QString &text, QRect geometry, QColor colour = LabelGrey)
 {
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(geometry);
-    setColours(l, {{QPalette::WindowText, colour}});
-    return l;
+    return Look::label(parent, name, text, geometry, {{QPalette::WindowText, colour}});
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, QRect geometry)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(geometry);
-    b->setAutoDefault(false);
-    return b;
-}
+using Look::button;
 
 // An alignment option: the user selects it but cannot clear it by clicking it again, as with the other
 // option buttons; only ticking off the fixed length clears both of a frame.
@@ -101,6 +78,130 @@ public:
 protected:
     void nextCheckState() override { setChecked(true); }
 };
+
+// What stands where in the window: each control's kind, frame, caption and place in twips (x, y, width, height), in
+// the order of the keyboard's focus chain. Controls of the form take their names from Control; the rest are named.
+enum class RowKind { Frame, Label, NavyLabel, Button, Option, Check, List, TextBox };
+enum class OptionGroup { None, Header, BarcodeAlign, QuantityAlign, Terminator, ExistingFile };
+
+// The alignment options are not one choice: each frame has left and Right, and neither may be set.
+bool isExclusive(OptionGroup group)
+{
+    return group != OptionGroup::BarcodeAlign && group != OptionGroup::QuantityAlign;
+}
+
+struct FormRow
+{
+    RowKind kind;
+    const char *frame; // nullptr: the window itself
+    const char *name;  // nullptr: a control of the form, named by control
+    Control control;
+    const char *caption;
+    std::array<int, 4> place;
+    OptionGroup group = OptionGroup::None;
+    bool hidden = false;
+};
+
+const std::vector<FormRow> &formRows()
+{
+    using C = Control;
+    using G = OptionGroup;
+    using K = RowKind;
+    const C none = C::Text1; // not read for named rows
+    static const std::vector<FormRow> rows = {
+        {K::Button, nullptr, "Command4", none, "Command Barcodes", {4500, 60, 1815, 435}},
+        {K::Button, nullptr, "Command5", none, "Quantity Barcodes", {4500, 540, 1815, 435}},
+        {K::Button, nullptr, "Command6", none, "About", {6360, 60, 1155, 915}},
+
+        {K::Frame, nullptr, "Frame1", none, "File name", {60, 960, 7455, 735}},
+        {K::NavyLabel, "Frame1", "Label1", none, "Otput File name:", {120, 300, 1680, 255}},
+        {K::TextBox, "Frame1", nullptr, C::Text1, "", {1800, 240, 5415, 375}},
+
+        // Header and terminator frames are laid out alike: "Characher (ASCII)", "None", "String", then the list
+        // and the string box under their options.
+        {K::Frame, nullptr, "Frame2", none, "File header", {60, 1740, 7455, 1095}},
+        {K::Option, "Frame2", nullptr, C::Option1, "Characher (ASCII)", {240, 240, 1815, 255}, G::Header},
+        {K::Option, "Frame2", nullptr, C::Option5, "None", {2160, 240, 1215, 255}, G::Header},
+        {K::Option, "Frame2", nullptr, C::Option2, "String", {3480, 240, 1215, 255}, G::Header},
+        {K::List, "Frame2", nullptr, C::Combo1, "", {240, 600, 1575, 315}},
+        {K::TextBox, "Frame2", nullptr, C::Text2, "", {3480, 600, 3735, 375}},
+
+        {K::Frame, nullptr, "Frame3", none, "Field separators (ASCII)", {60, 2880, 7455, 1455}},
+        {K::Label, "Frame3", "Label2", none, "Rec. Header", {540, 360, 1575, 240}},
+        {K::List, "Frame3", nullptr, C::Combo2, "", {540, 600, 1575, 315}},
+        {K::Label, "Frame3", "Label3", none, "Barcode | Qty", {3060, 360, 1575, 240}},
+        {K::List, "Frame3", nullptr, C::Combo3, "", {3060, 600, 1575, 315}},
+        {K::Label, "Frame3", "Label4", none, "Rec. Terminator", {5640, 360, 1575, 240}},
+        {K::List, "Frame3", nullptr, C::Combo4, "", {5640, 600, 1575, 315}},
+        {K::Check, "Frame3", nullptr, C::Check6, "Use Quantity", {5640, 960, 1575, 255}},
+        {K::Label, "Frame3", "Label5", none, "Date", {8040, 360, 1335, 240}, G::None, true},
+        {K::List, "Frame3", nullptr, C::Combo5, "", {8040, 600, 1335, 315}, G::None, true},
+        {K::Label, "Frame3", "Label6", none, "Rec. terminator", {9480, 360, 1335, 240}, G::None, true},
+        {K::List, "Frame3", nullptr, C::Combo6, "", {9480, 600, 1335, 315}, G::None, true},
+
+        // The barcode half and the quantity half, the latter 4080 twips to the right and narrower at the edge.
+        {K::Frame, nullptr, "Frame6", none, "Fixed Length (Fill / Cut)", {60, 4380, 7455, 1635}},
+        {K::Check, "Frame6", nullptr, C::Check3, "Fixed length", {240, 660, 1575, 255}},
+        {K::Label, "Frame6", "Label12", none, "Barcode Length", {240, 915, 1575, 225}},
+        {K::List, "Frame6", nullptr, C::Combo14, "", {240, 1140, 1455, 315}},
+        {K::Frame, "Frame6", "Frame7", none, "", {1920, 120, 1455, 735}},
+        {K::Option, "Frame7", nullptr, C::Option10, "left", {120, 150, 1215, 255}, G::BarcodeAlign},
+        {K::Option, "Frame7", nullptr, C::Option11, "Right", {120, 420, 1215, 255}, G::BarcodeAlign},
+        {K::Label, "Frame6", "Label8", none, "Filler (ASCII)", {1920, 915, 1455, 225}},
+        {K::List, "Frame6", nullptr, C::Combo9, "", {1920, 1140, 1455, 315}},
+        {K::Check, "Frame6", nullptr, C::Check4, "Fixed Length", {4320, 660, 1575, 255}},
+        {K::Label, "Frame6", "Label11", none, "Quantity Length", {4320, 915, 1575, 225}},
+        {K::List, "Frame6", nullptr, C::Combo13, "", {4320, 1140, 1455, 315}},
+        {K::Frame, "Frame6", "Frame8", none, "", {6000, 120, 1335, 735}},
+        {K::Option, "Frame8", nullptr, C::Option13, "left", {120, 150, 1095, 255}, G::QuantityAlign},
+        {K::Option, "Frame8", nullptr, C::Option12, "Right", {120, 420, 1095, 255}, G::QuantityAlign},
+        {K::Label, "Frame6", "Label10", none, "Filler (ASCII)", {6000, 915, 1335, 225}},
+        {K::List, "Frame6", nullptr, C::Combo12, "", {6000, 1140, 1335, 315}},
+
+        {K::Frame, nullptr, "Frame4", none, "File terminator", {60, 6060, 7455, 1575}},
+        {K::Option, "Frame4", nullptr, C::Option4, "Characher (ASCII)", {240, 240, 1815, 255}, G::Terminator},
+        {K::Option, "Frame4", nullptr, C::Option6, "None", {2160, 240, 1215, 255}, G::Terminator},
+        {K::Option, "Frame4", nullptr, C::Option3, "String", {3480, 240, 1215, 255}, G::Terminator},
+        {K::List, "Frame4", nullptr, C::Combo7, "", {240, 600, 1575, 315}},
+        {K::TextBox, "Frame4", nullptr, C::Text3, "", {3480, 600, 3735, 375}},
+        {K::Check, "Frame4", nullptr, C::Check1, "Additional end of file message", {240, 1080, 2580, 255}},
+        {K::List, "Frame4", nullptr, C::Combo11, "", {2880, 1080, 1575, 315}},
+
+        {K::Frame, nullptr, "Frame5", none, "Hardware", {60, 7680, 7455, 1335}},
+        {K::Label, "Frame5", "Label7", none, "Com Port", {240, 360, 2295, 240}},
+        {K::List, "Frame5", nullptr, C::Combo8, "", {240, 600, 2295, 315}},
+        {K::Label, "Frame5", "Label9", none, "BAUD Rate", {2760, 360, 1695, 240}},
+        {K::List, "Frame5", nullptr, C::Combo10, "", {2760, 600, 1695, 315}},
+        {K::Option,
+         "Frame5",
+         nullptr,
+         C::Option7,
+         "Check existing file on disk",
+         {4560, 180, 2775, 255},
+         G::ExistingFile},
+        {K::Option,
+         "Frame5",
+         nullptr,
+         C::Option8,
+         "Overwrite existing file on disk",
+         {4560, 450, 2775, 255},
+         G::ExistingFile},
+        {K::Option,
+         "Frame5",
+         nullptr,
+         C::Option9,
+         "Append existing file on disk",
+         {4560, 720, 2775, 255},
+         G::ExistingFile},
+        {K::Check, "Frame5", nullptr, C::Check2, "Delete PDT memory on Exit", {4560, 990, 2775, 255}},
+        {K::Check, "Frame5", nullptr, C::Check5, "Splash screen", {240, 1020, 1575, 255}, G::None, true},
+
+        {K::Button, nullptr, "Command1", none, "Reset Default", {60, 9120, 1815, 615}},
+        {K::Button, nullptr, "Command2", none, "Save Parameters", {2820, 9120, 1935, 615}},
+        {K::Button, nullptr, "Command3", none, "Exit", {5700, 9120, 1815, 615}},
+    };
+    return rows;
+}
 
 } // namespace
 
@@ -117,157 +218,102 @@ void Form12::buildWindow()
     setObjectName(QStringLiteral("Form12"));
     setWindowTitle(QStringLiteral("ZORVALINEX SPP  output file wizard (V. 3.0)"));
     setWindowIcon(suiteIcon());
-    setFixedSize(7590 / 15, (PreviewTop + PreviewHeight) / 15);
-    setAutoFillBackground(true);
-    setColours(this, {{QPalette::Window, Face}, {QPalette::Button, Face}});
-    QFont font;
-    // The window was drawn for a small sans serif; the condensed face keeps its captions inside their places.
+    setFixedSize(Look::pixels(7590), Look::pixels(PreviewTop + PreviewHeight));
+    offerNoMaximise(this);
+    Look::paintFace(this);
+    setColours(this, {{QPalette::Button, Look::Face}});
+    QFont font = Look::designedFont();
+    // Without the designed face, the condensed one keeps the captions inside their places.
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
                       QStringLiteral("DejaVu Sans Condensed")});
-    font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     setFont(font);
-
-    const auto add = [this](Control c, QWidget *widget, QRect geometry) {
-        widget->setObjectName(controlName(c));
-        widget->setGeometry(geometry);
-        m_controls[static_cast<std::size_t>(c)] = widget;
-    };
-    const auto option = [&](QWidget *parent, Control c, const QString &caption, QRect geometry, QButtonGroup *group) {
-        QRadioButton *b = group->exclusive() ? new QRadioButton(caption, parent) : new AlignmentButton(caption, parent);
-        add(c, b, geometry);
-        group->addButton(b);
-    };
-    const auto check = [&](QWidget *parent, Control c, const QString &caption, QRect geometry) {
-        add(c, new QCheckBox(caption, parent), geometry);
-    };
-    const auto list = [&](QWidget *parent, Control c, QRect geometry) {
-        auto *combo = new QComboBox(parent);
-        combo->addItems(listEntries(c));
-        greenOnBlack(combo);
-        add(c, combo, geometry);
-        return combo;
-    };
-    const auto textBox = [&](QWidget *parent, Control c, QRect geometry) {
-        auto *edit = new QLineEdit(parent);
-        edit->setMaxLength(std::numeric_limits<int>::max());
-        greenOnBlack(edit);
-        add(c, edit, geometry);
-        return edit;
-    };
-    const auto optionGroup = [this](bool exclusive) {
-        auto *group = new QButtonGroup(this);
-        group->setExclusive(exclusive);
-        return group;
-    };
 
     auto *picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Picture1"));
     picture->setGeometry(twips(60, 60, 2415, 885));
     picture->setPixmap(suiteLogo(picture->size()));
+
+    const QHash<QByteArray, QWidget *> named = buildControls();
+    const auto clicked = [&named](const char *name) {
+        return static_cast<QPushButton *>(named.value(QByteArray(name)));
+    };
     // The charts and the About window are modal: the wizard takes no input until they are closed.
-    connect(button(this, "Command4", QStringLiteral("Command Barcodes"), twips(4500, 60, 1815, 435)),
-            &QPushButton::clicked, this, [this] { showChartWindow(Chart::WizardCommands, this); });
-    connect(button(this, "Command5", QStringLiteral("Quantity Barcodes"), twips(4500, 540, 1815, 435)),
-            &QPushButton::clicked, this, [this] { showChartWindow(Chart::Quantity, this); });
-    connect(button(this, "Command6", QStringLiteral("About"), twips(6360, 60, 1155, 915)), &QPushButton::clicked, this,
-            [this] { showAboutWindow(this); });
-
-    QGroupBox *fileName = frame(this, "Frame1", QStringLiteral("File name"), twips(60, 960, 7455, 735));
-    QLabel *fileNameLabel =
-        label(fileName, "Label1", QStringLiteral("Otput File name:"), twips(120, 300, 1680, 255), Navy);
-    fileNameLabel->setBuddy(textBox(fileName, Control::Text1, twips(1800, 240, 5415, 375)));
-
-    // Header and terminator frames are laid out alike: "Characher (ASCII)", "None", "String", then the list
-    // and the string box under their options.
-    const auto modeFrame = [&](const char *name, const QString &title, QRect geometry, Control character, Control none,
-                               Control string, Control characterList, Control stringBox) {
-        QGroupBox *box = frame(this, name, title, geometry);
-        QButtonGroup *group = optionGroup(true);
-        option(box, character, QStringLiteral("Characher (ASCII)"), twips(240, 240, 1815, 255), group);
-        option(box, none, QStringLiteral("None"), twips(2160, 240, 1215, 255), group);
-        option(box, string, QStringLiteral("String"), twips(3480, 240, 1215, 255), group);
-        list(box, characterList, twips(240, 600, 1575, 315));
-        textBox(box, stringBox, twips(3480, 600, 3735, 375));
-        return box;
-    };
-    modeFrame("Frame2", QStringLiteral("File header"), twips(60, 1740, 7455, 1095), Control::Option1, Control::Option5,
-              Control::Option2, Control::Combo1, Control::Text2);
-
-    QGroupBox *separators =
-        frame(this, "Frame3", QStringLiteral("Field separators (ASCII)"), twips(60, 2880, 7455, 1455));
-    label(separators, "Label2", QStringLiteral("Rec. Header"), twips(540, 360, 1575, 240));
-    list(separators, Control::Combo2, twips(540, 600, 1575, 315));
-    label(separators, "Label3", QStringLiteral("Barcode | Qty"), twips(3060, 360, 1575, 240));
-    list(separators, Control::Combo3, twips(3060, 600, 1575, 315));
-    label(separators, "Label4", QStringLiteral("Rec. Terminator"), twips(5640, 360, 1575, 240));
-    list(separators, Control::Combo4, twips(5640, 600, 1575, 315));
-    check(separators, Control::Check6, QStringLiteral("Use Quantity"), twips(5640, 960, 1575, 255));
-    // Carried from the file to the file, never shown.
-    const QList<QWidget *> hidden = {
-        label(separators, "Label5", QStringLiteral("Date"), twips(8040, 360, 1335, 240)),
-        list(separators, Control::Combo5, twips(8040, 600, 1335, 315)),
-        label(separators, "Label6", QStringLiteral("Rec. terminator"), twips(9480, 360, 1335, 240)),
-        list(separators, Control::Combo6, twips(9480, 600, 1335, 315)),
-    };
-
-    QGroupBox *fixed = frame(this, "Frame6", QStringLiteral("Fixed Length (Fill / Cut)"), twips(60, 4380, 7455, 1635));
-    // The barcode half and the quantity half, the latter 4080 twips to the right and narrower at the edge.
-    const auto fixedHalf = [&](int x, int lastWidth, Control fixedBox, const QString &caption, const char *lengthLabel,
-                               const QString &lengthCaption, Control length, const char *alignFrame, Control left,
-                               Control right, const char *fillerLabel, Control filler) {
-        check(fixed, fixedBox, caption, twips(x, 660, 1575, 255));
-        label(fixed, lengthLabel, lengthCaption, twips(x, 915, 1575, 225));
-        list(fixed, length, twips(x, 1140, 1455, 315));
-        QGroupBox *align = frame(fixed, alignFrame, QString(), twips(x + 1680, 120, lastWidth, 735));
-        QButtonGroup *group = optionGroup(false);
-        option(align, left, QStringLiteral("left"), twips(120, 150, lastWidth - 240, 255), group);
-        option(align, right, QStringLiteral("Right"), twips(120, 420, lastWidth - 240, 255), group);
-        label(fixed, fillerLabel, QStringLiteral("Filler (ASCII)"), twips(x + 1680, 915, lastWidth, 225));
-        list(fixed, filler, twips(x + 1680, 1140, lastWidth, 315));
-    };
-    fixedHalf(240, 1455, Control::Check3, QStringLiteral("Fixed length"), "Label12", QStringLiteral("Barcode Length"),
-              Control::Combo14, "Frame7", Control::Option10, Control::Option11, "Label8", Control::Combo9);
-    fixedHalf(4320, 1335, Control::Check4, QStringLiteral("Fixed Length"), "Label11", QStringLiteral("Quantity Length"),
-              Control::Combo13, "Frame8", Control::Option13, Control::Option12, "Label10", Control::Combo12);
-
-    QGroupBox *terminator =
-        modeFrame("Frame4", QStringLiteral("File terminator"), twips(60, 6060, 7455, 1575), Control::Option4,
-                  Control::Option6, Control::Option3, Control::Combo7, Control::Text3);
-    check(terminator, Control::Check1, QStringLiteral("Additional end of file message"), twips(240, 1080, 2580, 255));
-    list(terminator, Control::Combo11, twips(2880, 1080, 1575, 315));
-
-    QGroupBox *hardware = frame(this, "Frame5", QStringLiteral("Hardware"), twips(60, 7680, 7455, 1335));
-    label(hardware, "Label7", QStringLiteral("Com Port"), twips(240, 360, 2295, 240));
-    list(hardware, Control::Combo8, twips(240, 600, 2295, 315));
-    label(hardware, "Label9", QStringLiteral("BAUD Rate"), twips(2760, 360, 1695, 240));
-    list(hardware, Control::Combo10, twips(2760, 600, 1695, 315));
-    QButtonGroup *existingGroup = optionGroup(true);
-    option(hardware, Control::Option7, QStringLiteral("Check existing file on disk"), twips(4560, 180, 2775, 255),
-           existingGroup);
-    option(hardware, Control::Option8, QStringLiteral("Overwrite existing file on disk"), twips(4560, 450, 2775, 255),
-           existingGroup);
-    option(hardware, Control::Option9, QStringLiteral("Append existing file on disk"), twips(4560, 720, 2775, 255),
-           existingGroup);
-    check(hardware, Control::Check2, QStringLiteral("Delete PDT memory on Exit"), twips(4560, 990, 2775, 255));
-    check(hardware, Control::Check5, QStringLiteral("Splash screen"), twips(240, 1020, 1575, 255));
-
-    connect(button(this, "Command1", QStringLiteral("Reset Default"), twips(60, 9120, 1815, 615)),
-            &QPushButton::clicked, this, &Form12::resetDefault);
-    connect(button(this, "Command2", QStringLiteral("Save Parameters"), twips(2820, 9120, 1935, 615)),
-            &QPushButton::clicked, this, &Form12::saveParameters);
+    connect(clicked("Command4"), &QPushButton::clicked, this, [this] { showChartWindow(Chart::WizardCommands, this); });
+    connect(clicked("Command5"), &QPushButton::clicked, this, [this] { showChartWindow(Chart::Quantity, this); });
+    connect(clicked("Command6"), &QPushButton::clicked, this, [this] { showAboutWindow(this); });
+    connect(clicked("Command1"), &QPushButton::clicked, this, &Form12::resetDefault);
+    connect(clicked("Command2"), &QPushButton::clicked, this, &Form12::saveParameters);
     // Exit ends the wizard at once, without a question and without saving.
-    connect(button(this, "Command3", QStringLiteral("Exit"), twips(5700, 9120, 1815, 615)), &QPushButton::clicked, this,
-            &QWidget::close);
+    connect(clicked("Command3"), &QPushButton::clicked, this, &QWidget::close);
+    static_cast<QLabel *>(named.value("Label1"))->setBuddy(control(Control::Text1));
 
     m_preview = label(this, "Preview", QString(), twips(60, PreviewTop, 7455, PreviewHeight), Navy);
     m_preview->setToolTip(
         QStringLiteral("What Dravon writes for the scanned record %1 with these choices (without the line end)")
             .arg(QLatin1String(PreviewSample::Record)));
+}
 
-    for (QWidget *w : hidden)
-        w->hide();
-    control(Control::Check5)->hide();
+QHash<QByteArray, QWidget *> Form12::buildControls()
+{
+    QHash<QByteArray, QWidget *> named;
+    std::map<OptionGroup, QButtonGroup *> groups;
+    for (const FormRow &row : formRows()) {
+        QWidget *parent = row.frame ? named.value(QByteArray(row.frame)) : this;
+        const QString caption = QLatin1String(row.caption);
+        const QRect place = twips(row.place[0], row.place[1], row.place[2], row.place[3]);
+        QWidget *made = nullptr;
+        switch (row.kind) {
+        case RowKind::Frame:
+            made = frame(parent, row.name, caption, place);
+            break;
+        case RowKind::Label:
+        case RowKind::NavyLabel:
+            made = label(parent, row.name, caption, place, row.kind == RowKind::NavyLabel ? Navy : LabelGrey);
+            break;
+        case RowKind::Button:
+            made = button(parent, row.name, caption, place);
+            break;
+        case RowKind::Option: {
+            QButtonGroup *&group = groups[row.group];
+            if (!group) {
+                group = new QButtonGroup(this);
+                group->setExclusive(isExclusive(row.group));
+            }
+            made = group->exclusive() ? new QRadioButton(caption, parent) : new AlignmentButton(caption, parent);
+            group->addButton(static_cast<QRadioButton *>(made));
+            break;
+        }
+        case RowKind::Check:
+            made = new QCheckBox(caption, parent);
+            break;
+        case RowKind::List: {
+            auto *combo = new QComboBox(parent);
+            combo->addItems(listEntries(row.control));
+            greenOnBlack(combo);
+            made = combo;
+            break;
+        }
+        case RowKind::TextBox: {
+            auto *edit = new QLineEdit(parent);
+            edit->setMaxLength(std::numeric_limits<int>::max());
+            greenOnBlack(edit);
+            made = edit;
+            break;
+        }
+        }
+        if (row.name) {
+            named.insert(QByteArray(row.name), made);
+        } else {
+            made->setObjectName(controlName(row.control));
+            made->setGeometry(place);
+            m_controls[static_cast<std::size_t>(row.control)] = made;
+        }
+        // Carried from the file to the file, never shown.
+        if (row.hidden)
+            made->hide();
+    }
+    return named;
 }
 
 void Form12::connectControls()

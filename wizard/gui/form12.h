@@ -5,6 +5,8 @@
 #include "formsave.h"
 #include "wizardform.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QStringList>
 #include <QWidget>
 
@@ -26,6 +28,8 @@ public:
 
 private:
     void buildWindow();
+    // Makes the controls of the window's table; returns the named ones (frames, labels, buttons) by name.
+    QHash<QByteArray, QWidget *> buildControls();
     void connectControls();
     QWidget *control(Control c) const { return m_controls[static_cast<std::size_t>(c)]; }
 

@@ -12,6 +12,9 @@
 namespace KestrumMessages {
 
 inline const QString Title = QStringLiteral("DOWNLOAD WIZARD");
+// What --help says the program does.
+inline const QString Description = QStringLiteral("Sets up kovwiz.cfg: how Dravon writes the scanner's records into "
+                                                  "the output file, and the port it downloads from.");
 inline const QString LoadFailed = QStringLiteral("Missing or corrupted config file, importing default values");
 inline const QString SaveQuestion = QStringLiteral("Save parameters to file ?");
 inline const QString FileNameEmpty = QStringLiteral("File Name is empty !");

@@ -3,6 +3,7 @@
 #include "commandline.h"
 #include "configlocations.h"
 #include "form12.h"
+#include "kestrummessages.h"
 #include "programname.h"
 
 #include <QApplication>
@@ -10,9 +11,7 @@
 int main(int argc, char *argv[])
 {
     nameProgram(QStringLiteral("Kestrum"));
-    if (answerCommandLine(argc, argv,
-                          QStringLiteral("Sets up kovwiz.cfg: how Dravon writes the scanner's records into the output "
-                                         "file, and the port it downloads from.")))
+    if (answerCommandLine(argc, argv, KestrumMessages::Description))
         return 0;
     QApplication app(argc, argv);
     Form12 window(configLocations());

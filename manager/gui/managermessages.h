@@ -2,6 +2,9 @@
 
 #pragma once
 
+#include "datafile.h"
+#include "fileio.h"
+#include "managerview.h"
 #include "portmessages.h"
 
 #include <QByteArray>
@@ -11,6 +14,10 @@
 namespace ManagerMessages {
 
 inline const QString Title = QStringLiteral("TK4-MX");
+// What --help says the program does.
+inline const QString Description =
+    QStringLiteral("Drives a Bluetooth SPP barcode scanner by hand: single commands and live scans; its memory is "
+                   "downloaded into a list, which can be appended to DATA.TXT.");
 // The Yes/No questions carry no title at all.
 inline const QString QuestionTitle;
 
@@ -34,8 +41,6 @@ inline const QString NoDataToClear = QStringLiteral("No data to clear...");
 inline const QString NoDataToAppend = QStringLiteral("No data to append...");
 inline const QString Downloading = QStringLiteral("Downloading data, please wait...");
 
-inline const QString DataFileName = QStringLiteral("DATA.TXT");
-
 // A scanner's reply as its box shows it. Replies are short lines; a babbling scanner's megabyte would keep the box
 // from appearing for seconds, and no box shows that much anyway: past MaxReplyShown characters it ends in "…".
 inline constexpr qsizetype MaxReplyShown = 1000;
@@ -44,6 +49,47 @@ inline QString replyText(const QByteArray &reply)
     if (reply.size() <= MaxReplyShown)
         return QString::fromLatin1(reply);
     return QString::fromLatin1(reply.left(MaxReplyShown)) + QChar(0x2026);
+}
+
+inline QString reply(const QByteArray &reply, bool version)
+{
+    return version ? VersionPrefix + replyText(reply) : replyText(reply);
+}
+
+inline QString notice(Notice notice)
+{
+    switch (notice) {
+    case Notice::ConnectComPort:
+        return ConnectComPort;
+    case Notice::Timeout:
+        return Timeout;
+    case Notice::NoDataToClear:
+        return NoDataToClear;
+    case Notice::NoDataToAppend:
+        break;
+    }
+    return NoDataToAppend;
+}
+
+inline QString question(Question question)
+{
+    switch (question) {
+    case Question::ClearMemory:
+        return ClearMemoryQuestion;
+    case Question::PowerOff:
+        return PowerOffQuestion;
+    case Question::Download:
+        return DownloadQuestion;
+    case Question::ClearData:
+        return ClearDataQuestion;
+    case Question::Append:
+        return AppendQuestion;
+    case Question::Delete:
+        return DeleteQuestion;
+    case Question::None:
+        break;
+    }
+    return {};
 }
 
 // The detail under "Com Port Error": which device was tried and why it could not be opened.
@@ -69,11 +115,34 @@ inline QString linkLostDetail(const QString &reason)
     return QStringLiteral("%1. What was received is kept. Connect again once the scanner is back.").arg(sentence);
 }
 
-inline QString appendFailed(qint64 written, qint64 wanted)
+inline QString appendFailed(qint64 written, qint64 wanted, bool undone)
 {
     if (written <= 0)
         return QStringLiteral("Nothing could be appended to DATA.TXT.");
+    if (undone)
+        return QStringLiteral("Only %1 of %2 bytes could be appended to DATA.TXT, so they were taken out again: the "
+                              "file is as it was before.")
+            .arg(written)
+            .arg(wanted);
     return QStringLiteral("Only %1 of %2 bytes could be appended to DATA.TXT.").arg(written).arg(wanted);
+}
+
+// Why DATA.TXT took no text: the system's words, or what stands there instead of a file.
+inline QString appendFailureReason(int error, FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Regular:
+        break;
+    case FileKind::Pipe:
+        return QStringLiteral("it is a named pipe (FIFO), not a regular file");
+    case FileKind::Device:
+        return QStringLiteral("it is a device, not a regular file");
+    case FileKind::Folder:
+        return QStringLiteral("it is a folder, not a regular file");
+    case FileKind::Other:
+        return QStringLiteral("it is not a regular file");
+    }
+    return error != 0 ? systemText(error) : QStringLiteral("the file takes no more bytes");
 }
 
 inline QString appendFailedDetail(const QString &path, const QString &reason)
