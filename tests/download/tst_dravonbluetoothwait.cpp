@@ -55,6 +55,8 @@ private Q_SLOTS:
     void linkLostMidDownloadEndsAsOverATty();
     void finalFailureEndsAsAFailedStart_data();
     void finalFailureEndsAsAFailedStart();
+    void passingAnswersKeepItWaiting_data();
+    void passingAnswersKeepItWaiting();
 
 private:
     struct Outcome
@@ -371,6 +373,69 @@ void TestDravonBluetoothWait::finalFailureEndsAsAFailedStart()
     QVERIFY(!outcome.outputExists);
     QVERIFY2(outcome.summary.startsWith(QStringLiteral("Dravon: nothing downloaded: ")), qPrintable(outcome.summary));
     QCOMPARE(outcome.notice.summary, QStringLiteral("Could not connect to the scanner"));
+    QVERIFY(claimGivenBack());
+}
+
+void TestDravonBluetoothWait::passingAnswersKeepItWaiting_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<uint>("times");
+    QTest::addColumn<QString>("calls");           // C: ConnectProfile, D: DisconnectProfile, in order
+    QTest::addColumn<QList<int>>("waitedBefore"); // the attempts that must start two seconds after a failed one
+    QTest::addRow("InProgress, as while the desktop connects")
+        << QStringLiteral("org.bluez.Error.InProgress") << QStringLiteral("In Progress") << 1u << QStringLiteral("CC")
+        << QList<int>{1};
+    QTest::addRow("in progress told under Failed")
+        << QStringLiteral("org.bluez.Error.Failed") << QStringLiteral("Operation already in progress") << 2u
+        << QStringLiteral("CCC") << QList<int>{1, 2};
+    QTest::addRow("AlreadyConnected, mended by giving the link up")
+        << QStringLiteral("org.bluez.Error.AlreadyConnected") << QStringLiteral("Already Connected") << 1u
+        << QStringLiteral("CDC") << QList<int>{};
+    QTest::addRow("AlreadyConnected after giving it up: waited for")
+        << QStringLiteral("org.bluez.Error.AlreadyConnected") << QStringLiteral("Already Connected") << 2u
+        << QStringLiteral("CDCC") << QList<int>{2};
+    QTest::addRow("AlreadyConnected at the next try too: given up once per try")
+        << QStringLiteral("org.bluez.Error.AlreadyConnected") << QStringLiteral("Already Connected") << 3u
+        << QStringLiteral("CDCCDC") << QList<int>{2};
+}
+
+void TestDravonBluetoothWait::passingAnswersKeepItWaiting()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QFETCH(uint, times);
+    QFETCH(QString, calls);
+    QFETCH(QList<int>, waitedBefore);
+    const Outcome tty = overATty();
+    QCOMPARE(tty.status, ExitStatus::Done);
+
+    QVERIFY(m_fake.ok(QStringLiteral("SetConnectErrorFor"), {Scanner, name, message, times}));
+    const Outcome bluetooth = download("Com-5", records());
+    QVERIFY(bluetooth.ended);
+    QCOMPARE(bluetooth.status, ExitStatus::Done);
+    QCOMPARE(bluetooth.messages.size(), 0);
+    QCOMPARE(bluetooth.output, tty.output);
+    QCOMPARE(bluetooth.frames, tty.frames);
+
+    QString made;
+    for (const QString &call : m_fake.deviceCalls(Scanner)) {
+        if (call == u"ConnectProfile")
+            made += u'C';
+        else if (call == u"DisconnectProfile")
+            made += u'D';
+    }
+    QCOMPARE(made, calls);
+    const auto attempts = m_fake.connectAttempts(Scanner);
+    QCOMPARE(attempts.size(), calls.count(u'C'));
+    for (int i = 0; i + 1 < attempts.size(); ++i)
+        QCOMPARE(attempts[i].outcome, name);
+    QCOMPARE(attempts.last().outcome, QStringLiteral("connected"));
+    for (const int i : waitedBefore) {
+        const double gap = attempts[i].started - attempts[i - 1].ended;
+        QVERIFY2(gap >= 1.9,
+                 qPrintable(QStringLiteral("attempt %1 started %2 s after the one before").arg(i).arg(gap)));
+    }
     QVERIFY(claimGivenBack());
 }
 
