@@ -20,6 +20,8 @@ namespace {
 const QString Scanner = QStringLiteral("00:11:22:33:44:55");
 const QString Waiting = QStringLiteral("Waiting...");
 const QString Checking = QStringLiteral("Checking Model and Data...");
+const QString NoData = QStringLiteral("No Data present exiting...");
+const QString Done = QStringLiteral("Done...   Quit...");
 
 QStringList records()
 {
@@ -57,6 +59,8 @@ private Q_SLOTS:
     void finalFailureEndsAsAFailedStart();
     void passingAnswersKeepItWaiting_data();
     void passingAnswersKeepItWaiting();
+    void linkLostOnceTheJobIsOverChangesNoEnd_data();
+    void linkLostOnceTheJobIsOverChangesNoEnd();
 
 private:
     struct Outcome
@@ -435,6 +439,58 @@ void TestDravonBluetoothWait::passingAnswersKeepItWaiting()
         const double gap = attempts[i].started - attempts[i - 1].ended;
         QVERIFY2(gap >= 1.9,
                  qPrintable(QStringLiteral("attempt %1 started %2 s after the one before").arg(i).arg(gap)));
+    }
+    QVERIFY(claimGivenBack());
+}
+
+void TestDravonBluetoothWait::linkLostOnceTheJobIsOverChangesNoEnd_data()
+{
+    QTest::addColumn<QByteArray>("comPort");
+    QTest::addColumn<bool>("withRecords");
+    QTest::addRow("Bluetooth link lost during Done") << QByteArray("Com-5") << true;
+    QTest::addRow("Bluetooth link lost during No Data") << QByteArray("Com-5") << false;
+    QTest::addRow("tty hung up during Done") << QByteArray("Com-1") << true;
+    QTest::addRow("tty hung up during No Data") << QByteArray("Com-1") << false;
+}
+
+void TestDravonBluetoothWait::linkLostOnceTheJobIsOverChangesNoEnd()
+{
+    QFETCH(QByteArray, comPort);
+    QFETCH(bool, withRecords);
+    const QByteArray expectedOutput = withRecords ? overATty().output : QByteArray();
+    const QString last = withRecords ? Done : NoData;
+    bool switchedOff = false;
+    const Outcome outcome = download(comPort, withRecords ? records() : QStringList(), [&](DravonRun &run) {
+        run.watch = [&](MainWindow &window) {
+            if (switchedOff || DravonRun::functionText(window) != last)
+                return;
+            // The operator switches the scanner off as soon as the window says the job is over.
+            if (comPort == "Com-5") {
+                switchedOff = m_fake.ok(QStringLiteral("DropLink"), {Scanner});
+            } else {
+                run.simulator().stop();
+                switchedOff = true;
+            }
+        };
+    });
+    QVERIFY(switchedOff);
+    QVERIFY(outcome.ended);
+    QCOMPARE(outcome.status, ExitStatus::Done);
+    QCOMPARE(outcome.messages.size(), 0);
+    QCOMPARE(outcome.functions.last(), last);
+    if (withRecords) {
+        QCOMPARE(outcome.output, expectedOutput);
+        QVERIFY(outcome.frames.contains(QStringLiteral("BA 05 18")));
+        QVERIFY2(outcome.summary.startsWith(QStringLiteral("Dravon: done: 3 of 3 records received")) &&
+                     outcome.summary.contains(QStringLiteral("; scanner memory cleared; ")),
+                 qPrintable(outcome.summary));
+        QCOMPARE(outcome.notice.summary, QStringLiteral("Download done"));
+    } else {
+        QVERIFY(!outcome.outputExists);
+        QVERIFY(!outcome.frames.contains(QStringLiteral("BA 05 16")));
+        QVERIFY2(outcome.summary.startsWith(QStringLiteral("Dravon: no data on the scanner; nothing written; ")),
+                 qPrintable(outcome.summary));
+        QCOMPARE(outcome.notice.summary, QStringLiteral("No data on the scanner"));
     }
     QVERIFY(claimGivenBack());
 }
