@@ -38,6 +38,8 @@ OpenError openErrorFor(Bluez::Failure failure)
     case Bluez::Failure::ProfileTaken:
         return OpenError::ProfileTaken;
     case Bluez::Failure::InProgress:
+    case Bluez::Failure::AlreadyConnected:
+        return OpenError::ConnectionBusy;
     case Bluez::Failure::Other:
         break;
     }
@@ -128,8 +130,8 @@ bool BluetoothLink::failCall(Bluez::Call call, const QDBusMessage &reply)
 {
     m_facts.bluezError = reply.errorName();
     m_facts.bluezMessage = reply.errorMessage();
-    return fail(openErrorFor(Bluez::classify(call, reply.errorName(), reply.errorMessage())),
-                QStringLiteral("%1: %2").arg(reply.errorName(), reply.errorMessage()));
+    m_failure = Bluez::classify(call, reply.errorName(), reply.errorMessage());
+    return fail(openErrorFor(m_failure), QStringLiteral("%1: %2").arg(reply.errorName(), reply.errorMessage()));
 }
 
 QDBusMessage BluetoothLink::await(const QDBusPendingCall &call, const StopFlag *stop)
@@ -258,6 +260,31 @@ int BluetoothLink::connectLink(const StopFlag *stop)
     // again, or learn why not.
     if (!m_registered && !registerProfile(stop))
         return -1;
+    const int fd = requestLink(stop);
+    if (fd >= 0 || m_failure != Bluez::Failure::AlreadyConnected)
+        return fd;
+    // bluetoothd counts the scanner's serial link as up already (a link it did not see go, or one made outside this
+    // port): have it let go of that once, then ask again. Should that not bring the link either, the caller waits
+    // and tries again, as for a scanner out of reach.
+    if (!disconnectProfile(stop))
+        return -1;
+    return requestLink(stop);
+}
+
+bool BluetoothLink::disconnectProfile(const StopFlag *stop)
+{
+    QDBusMessage request = QDBusMessage::createMethodCall(Bluez::Service, m_devicePath, Bluez::DeviceInterface,
+                                                          QStringLiteral("DisconnectProfile"));
+    request << Bluez::SppUuid;
+    // Its answer does not matter (a link already gone is "not connected"); the next ConnectProfile tells.
+    if (await(systemBus().asyncCall(request, QueryTimeoutMs), stop).type() == QDBusMessage::InvalidMessage)
+        return fail(OpenError::Stopped, QStringLiteral("stopped"));
+    return true;
+}
+
+int BluetoothLink::requestLink(const StopFlag *stop)
+{
+    m_failure = Bluez::Failure::Other;
     m_profile->dropSocket();
     QDBusMessage request = QDBusMessage::createMethodCall(Bluez::Service, m_devicePath, Bluez::DeviceInterface,
                                                           QStringLiteral("ConnectProfile"));
