@@ -47,12 +47,7 @@ void TestDravonBluetooth::initTestCase()
 {
     QString why;
     QVERIFY2(FakeBluez::useBus(&why), qPrintable(why));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_home.filePath(QStringLiteral("runtime"))));
-    QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral("config/zorvalinex"))));
-    QFile map(m_home.filePath(QStringLiteral("config/zorvalinex/ports.conf")));
-    QVERIFY(map.open(QIODevice::WriteOnly));
-    map.write("COM5 = 00:11:22:33:44:55\n");
+    QVERIFY(FakeBluez::useHome(m_home, "COM5 = 00:11:22:33:44:55\n"));
 }
 
 void TestDravonBluetooth::init()

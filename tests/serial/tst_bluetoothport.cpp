@@ -76,12 +76,7 @@ void TestBluetoothPort::initTestCase()
     QString why;
     QVERIFY2(FakeBluez::useBus(&why), qPrintable(why));
     QVERIFY(m_home.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_home.filePath(QStringLiteral("runtime"))));
-    QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral("config/zorvalinex"))));
-    QFile map(m_home.filePath(QStringLiteral("config/zorvalinex/ports.conf")));
-    QVERIFY(map.open(QIODevice::WriteOnly));
-    map.write("COM4 = 00:11:22:33:44:55\n");
+    QVERIFY(FakeBluez::useHome(m_home, "COM4 = 00:11:22:33:44:55\n"));
 }
 
 void TestBluetoothPort::init()

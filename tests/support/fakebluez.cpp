@@ -6,6 +6,7 @@
 #include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
 #include <QDBusUnixFileDescriptor>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QStandardPaths>
@@ -105,6 +106,18 @@ bool FakeBluez::useBus(QString *why)
     }
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus.address.toUtf8());
     return true;
+}
+
+bool FakeBluez::useHome(const QTemporaryDir &home, const QByteArray &portsConf)
+{
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.filePath(QStringLiteral("runtime"))));
+    if (portsConf.isEmpty())
+        return true;
+    if (!QDir().mkpath(home.filePath(QStringLiteral("config/zorvalinex"))))
+        return false;
+    QFile map(home.filePath(QStringLiteral("config/zorvalinex/ports.conf")));
+    return map.open(QIODevice::WriteOnly) && map.write(portsConf) == portsConf.size();
 }
 
 bool FakeBluez::start(QString *why)

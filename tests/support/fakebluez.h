@@ -33,6 +33,9 @@ public:
     // Points the process's system bus at the private one (starting it on first use). Call before anything of the
     // program's touches the system bus; false with the reason in *why.
     static bool useBus(QString *why);
+    // Points the user's configuration and runtime folders into home (config/, runtime/), and writes portsConf as
+    // the user's ports.conf there when it is given; false when it cannot be written.
+    static bool useHome(const QTemporaryDir &home, const QByteArray &portsConf = {});
     // Starts the fake and waits until it owns org.bluez on the bus.
     bool start(QString *why);
     // The fake ends, as bluetoothd would; it is gone from the bus once this returns.

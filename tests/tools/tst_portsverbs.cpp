@@ -62,9 +62,8 @@ void TestPortsVerbs::initTestCase()
 {
     QString why;
     QVERIFY2(FakeBluez::useBus(&why), qPrintable(why));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("config"))));
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(m_home.filePath(QStringLiteral("site"))));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_home.filePath(QStringLiteral("runtime"))));
+    QVERIFY(FakeBluez::useHome(m_home));
     UucpLock::useFolderForTests(m_home.filePath(QStringLiteral("locks")));
 }
 

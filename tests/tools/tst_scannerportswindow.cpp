@@ -76,8 +76,7 @@ void TestScannerPortsWindow::initTestCase()
 {
     QString why;
     QVERIFY2(FakeBluez::useBus(&why), qPrintable(why));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_home.filePath(QStringLiteral("runtime"))));
+    QVERIFY(FakeBluez::useHome(m_home));
     UucpLock::useFolderForTests(m_home.filePath(QStringLiteral("locks")));
     MessageBox::answerForTests();
 }
