@@ -23,10 +23,11 @@
 
 namespace {
 
-double wallClock()
+// The system's monotonic clock, which the fake's time.monotonic() reads too, so the two processes' times compare.
+double monotonicClock()
 {
     timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
@@ -79,7 +80,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         port.sendBytes(QByteArray::fromHex("BA0539"));
-        const double sent = wallClock();
+        const double sent = monotonicClock();
         handOver.append((sent - lastHandOver(fake.log())) * 1000.0);
         port.closePort();
     }

@@ -239,7 +239,7 @@ def hand_over(device, how, sender, path, connected, refuse):
     '''NewConnection with one end of a socketpair, without blocking: the program may call us meanwhile.'''
     ours, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_STREAM)
     # For bench/bluetooth_bench: the time the link is handed over, on the wall clock both sides can read.
-    device.log(f'NewConnection at {time.time():.6f}')
+    device.log(f'NewConnection at {time.monotonic():.6f}')
 
     def taken():
         theirs.close()
