@@ -16,6 +16,7 @@ inline const QString LevelProblem = QStringLiteral("PROBLEM");
 
 // Section titles, in the order of the report.
 inline const QString SettingsTitle = QStringLiteral("Settings");
+inline const QString BluetoothTitle = QStringLiteral("Bluetooth");
 inline const QString PortsTitle = QStringLiteral("Ports");
 inline const QString ModemManagerTitle = QStringLiteral("ModemManager");
 inline const QString SettingCodesTitle = QStringLiteral("Setting codes");
@@ -25,20 +26,26 @@ inline const QString ResultTitle = QStringLiteral("Result");
 
 inline const QString Description = QStringLiteral(
     "Tells what on this computer stands between Dravon and a download: the settings Dravon would use (kovwiz.cfg, "
-    "searched from the current folder), and for every scanner port COM 1-255 that exists whether this user may open "
-    "it, whether another program or a stale lock file holds it, and whether ModemManager may probe it; with the fix "
-    "for each. It only reads: no port is opened and nothing is changed. COM n is /dev/rfcomm(n-1), or "
-    "$SPP_PORTS_DIR/COMn when SPP_PORTS_DIR is set.\n\n");
+    "searched from the current folder); Bluetooth: whether bluetoothd runs, the adapters and whether they are on, "
+    "the paired devices and whether they offer SPP, each COM number that ports.conf gives and every line of it that "
+    "is passed over, and whether Dravon's port is a Bluetooth scanner or a device; for every scanner port COM 1-255 "
+    "that is a device and exists whether this user may open it, whether another program or a stale lock file holds "
+    "it, and whether ModemManager may probe it; with the fix for each. It only reads: no port is opened, nothing is "
+    "connected and nothing is changed. COM n is the Bluetooth scanner or device that ports.conf gives it, else "
+    "/dev/rfcomm(n-1), or $SPP_PORTS_DIR/COMn when SPP_PORTS_DIR is set.\n\n");
 
 inline const QString ExitStatusHelp = QStringLiteral(
     "Exit status:\n"
     "  0  a download could start: Dravon's port exists, this user may open it, and no running program holds\n"
-    "     it by a lock file\n"
+    "     it by a lock file; for a Bluetooth scanner: bluetoothd runs, the scanner is paired and offers SPP,\n"
+    "     its adapter is on, and no program of the suite holds its COM number or the Bluetooth serial profile\n"
     "  1  the settings stop Dravon: a BaudRate the line cannot take, a ComPort without a number, or a\n"
     "     separator code outside 0..255\n"
-    "  2  Dravon's port does not exist, or is no serial device\n"
+    "  2  Dravon's port does not exist, or is no serial device; for a Bluetooth scanner: bluetoothd does not\n"
+    "     run or answer, there is no adapter or it is off, or the scanner is not paired or offers no SPP\n"
     "  3  this user may not open Dravon's port\n"
-    "  4  another program holds Dravon's port: its lock file names a running process, or no process\n"
+    "  4  another program holds Dravon's port: its lock file names a running process, or no process; for a\n"
+    "     Bluetooth scanner: another program of the suite holds its COM number or the Bluetooth serial profile\n"
     "  5  wrong command line");
 
 inline const QString NoArguments = QStringLiteral("no arguments are taken");
@@ -354,6 +361,238 @@ inline QStringList udevRuleFix(const QString &ruleName, const QString &quotedLin
     };
 }
 
+// --- Bluetooth ---
+
+// "Wand 7 (00:11:22:33:44:55)", or the address alone while bluetoothd has no name for it.
+inline QString scanner(const QString &name, const QString &address)
+{
+    if (name.isEmpty() || name.compare(address, Qt::CaseInsensitive) == 0)
+        return address;
+    return QStringLiteral("%1 (%2)").arg(name, address);
+}
+
+// A Bluetooth port in the names of other findings: "COM 3 (Bluetooth 00:11:22:33:44:55)".
+inline QString bluetoothPortName(int number, const QString &address)
+{
+    return QStringLiteral("COM %1 (Bluetooth %2)").arg(number).arg(address);
+}
+
+// "COM 3", "COM 3 and COM 4", "COM 3, COM 4 and COM 9".
+inline QString comNumbers(const QList<int> &numbers)
+{
+    QStringList names;
+    for (int number : numbers)
+        names << QStringLiteral("COM %1").arg(number);
+    if (names.size() < 2)
+        return names.join(QString());
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+inline const QString BluetoothdRunning = QStringLiteral("bluetoothd is running.");
+
+// needing: the COM numbers that are Bluetooth scanners, empty when there are none.
+inline QString bluetoothdNotRunning(const QList<int> &needing)
+{
+    if (needing.isEmpty())
+        return QStringLiteral("bluetoothd is not running; no COM number is a Bluetooth scanner, so none needs it.");
+    return QStringLiteral("bluetoothd is not running, so %1 cannot be reached: the programs reach a Bluetooth "
+                          "scanner through it.")
+        .arg(comNumbers(needing));
+}
+
+inline QString noSystemBus(const QString &detail, const QList<int> &needing)
+{
+    const QString what =
+        QStringLiteral("The system bus (D-Bus) cannot be reached (%1), so bluetoothd cannot be asked").arg(detail);
+    if (needing.isEmpty())
+        return what + QStringLiteral("; no COM number is a Bluetooth scanner, so none needs it.");
+    return what + QStringLiteral(", and %1 cannot be reached.").arg(comNumbers(needing));
+}
+
+inline QString bluetoothdNoAnswer(const QString &detail)
+{
+    return QStringLiteral("bluetoothd is on the system bus but does not answer (%1).").arg(detail);
+}
+
+inline const QStringList StartBluetooth{QStringLiteral("Start the Bluetooth service:"),
+                                        QStringLiteral("  sudo systemctl start bluetooth")};
+inline const QStringList RestartBluetooth{QStringLiteral("Restart the Bluetooth service:"),
+                                          QStringLiteral("  sudo systemctl restart bluetooth")};
+inline const QStringList StartSystemBus{
+    QStringLiteral("The programs ask bluetoothd for the link over the system bus, which every desktop starts. Log in "
+                   "to the desktop (or start it: sudo systemctl start dbus), or bind the scanner with rfcomm bind and "
+                   "use that port.")};
+
+inline QString noAdapter(bool needed)
+{
+    return needed ? QStringLiteral("This computer has no Bluetooth adapter.")
+                  : QStringLiteral("This computer has no Bluetooth adapter; no COM number is a Bluetooth scanner, so "
+                                   "none needs one.");
+}
+inline const QStringList PlugInAdapter{
+    QStringLiteral("Plug one in (or switch it on, where the computer has a switch or key for it), then run the check "
+                   "again.")};
+
+// name: the adapter's Alias; object: hci0.
+inline QString adapterOn(const QString &name, const QString &object, const QString &address)
+{
+    return QStringLiteral("The Bluetooth adapter %1 (%2, %3) is on.").arg(name, object, address);
+}
+
+inline QString adapterOff(const QString &name, const QString &object, const QString &address)
+{
+    return QStringLiteral("The Bluetooth adapter %1 (%2, %3) is off.").arg(name, object, address);
+}
+inline const QStringList TurnBluetoothOn{QStringLiteral("Turn Bluetooth on in the desktop's settings, or:"),
+                                         QStringLiteral("  bluetoothctl power on")};
+
+inline const QString NothingPaired = QStringLiteral("No device is paired with this computer.");
+inline const QStringList PairAScanner{
+    QStringLiteral("To reach a scanner by Bluetooth, pair it in the desktop's Bluetooth settings (or with "
+                   "bluetoothctl), then give it a COM number in Scanner ports (zorvalinex-ports).")};
+
+inline QString pairedWithNumber(const QString &scanner, const QList<int> &numbers)
+{
+    return QStringLiteral("%1 is paired and offers SPP: it is %2.").arg(scanner, comNumbers(numbers));
+}
+
+inline QString pairedWithoutNumber(const QString &scanner)
+{
+    return QStringLiteral("%1 is paired and offers SPP; no COM number is given to it.").arg(scanner);
+}
+inline const QString GiveItANumber = QStringLiteral("Give it a COM number in Scanner ports (zorvalinex-ports), or:");
+
+// number: the COM number to suggest, 0 for none in particular.
+inline QString assignCommand(int number, const QString &address)
+{
+    return QStringLiteral("  zorvalinex-ports assign %1 %2")
+        .arg(number > 0 ? QString::number(number) : QStringLiteral("<COM number>"), address);
+}
+
+inline QString pairedWithoutSpp(const QStringList &scanners)
+{
+    return QStringLiteral("Paired, but without the SPP service: %1.").arg(scanners.join(QStringLiteral(", ")));
+}
+inline const QStringList SppMode{
+    QStringLiteral("A scanner among them is not in SPP mode, or its services were not read yet: scan its \"Bluetooth "
+                   "SPP\" setting barcode, then remove it and pair it again.")};
+
+// Where a COM number comes from: "/home/op/.config/zorvalinex/ports.conf, line 2".
+inline QString entryOrigin(const QString &file, int line)
+{
+    return QStringLiteral("%1, line %2").arg(file).arg(line);
+}
+
+// subject: "COM 4" or "Dravon's port COM 3".
+inline QString comSubject(int number, bool dravons)
+{
+    return (dravons ? QStringLiteral("Dravon's port COM %1") : QStringLiteral("COM %1")).arg(number);
+}
+
+inline QString bluetoothEntryUsable(const QString &subject, const QString &scanner, const QString &origin)
+{
+    return QStringLiteral("%1 is the Bluetooth scanner %2 (%3): paired, offers SPP, and its adapter is on.")
+        .arg(subject, scanner, origin);
+}
+// Under a usable Bluetooth port of Dravon's, so that nobody goes through the steps of a tty for it.
+inline const QString NoTtySteps = QStringLiteral("A Bluetooth scanner needs no dialout group, no lock file in "
+                                                 "/var/lock and no ModemManager rule: the Ports steps are not for it.");
+
+// why: one of the phrases below.
+inline QString bluetoothEntryBlocked(const QString &subject, const QString &scanner, const QString &origin,
+                                     const QString &why)
+{
+    return QStringLiteral("%1 is the Bluetooth scanner %2 (%3), but %4.").arg(subject, scanner, origin, why);
+}
+inline const QString WhyNotRunning = QStringLiteral("bluetoothd is not running");
+inline const QString WhyNoSystemBus = QStringLiteral("the system bus cannot be reached, so bluetoothd cannot be asked");
+inline const QString WhyNoAnswer = QStringLiteral("bluetoothd does not answer");
+inline const QString WhyNoAdapter = QStringLiteral("this computer has no Bluetooth adapter");
+inline const QString WhyAdapterOff = QStringLiteral("the Bluetooth adapter is off");
+inline QString whyNotPaired(const QString &address)
+{
+    return QStringLiteral("%1 is not paired with this computer").arg(address);
+}
+inline const QString WhyNoSpp = QStringLiteral("it offers no SPP service");
+
+inline const QStringList PairIt{
+    QStringLiteral("Pair it in the desktop's Bluetooth settings (or with bluetoothctl), then run the check again.")};
+inline const QStringList NoSppFix{
+    QStringLiteral("Put it in SPP mode with its \"Bluetooth SPP\" setting barcode; if it is in SPP mode already, "
+                   "remove it and pair it again, so that its services are read anew.")};
+
+// holder: process(name, pid); lockFile: its COM<n>.lock.
+inline QString comNumberHeld(const QString &subject, const QString &scanner, const QString &origin,
+                             const QString &holder, const QString &lockFile)
+{
+    return QStringLiteral("%1 is the Bluetooth scanner %2 (%3), but another program holds it: %4, by the lock file "
+                          "%5.")
+        .arg(subject, scanner, origin, holder, lockFile);
+}
+
+// other: the port the holder has, as bluetoothPortName names it.
+inline QString profileHeld(const QString &subject, const QString &scanner, const QString &origin, const QString &holder,
+                           const QString &other)
+{
+    return QStringLiteral("%1 is the Bluetooth scanner %2 (%3), but another program uses the Bluetooth serial "
+                          "profile: %4 has %5, and only one program at a time can.")
+        .arg(subject, scanner, origin, holder, other);
+}
+inline const QString TwoScanners = QStringLiteral("Only one program at a time can hold Bluetooth links. To use two "
+                                                  "scanners at once, bind one of them with rfcomm bind and give its "
+                                                  "COM number the /dev/rfcomm device.");
+
+inline QString deviceEntry(const QString &subject, const QString &device, const QString &origin)
+{
+    return QStringLiteral("%1 is the device %2 (%3); Ports below judges it.").arg(subject, device, origin);
+}
+
+inline QString deviceEntryMissing(const QString &subject, const QString &device, const QString &origin)
+{
+    return QStringLiteral("%1 is the device %2 (%3), which does not exist.").arg(subject, device, origin);
+}
+
+inline QString plugInOrReassign(int number)
+{
+    return QStringLiteral("Plug the scanner's cradle in, or give COM %1 another device or scanner in Scanner ports "
+                          "(zorvalinex-ports).")
+        .arg(number);
+}
+
+// Dravon's port without a line in ports.conf.
+inline QString dravonsPortIsDevice(int number, const QString &device)
+{
+    return QStringLiteral("Dravon's port COM %1 is no Bluetooth scanner: ports.conf gives it none, so it is the device "
+                          "%2; Ports below judges it.")
+        .arg(number)
+        .arg(device);
+}
+
+// unreadable: the file and why, as the port map tells it.
+inline QString portsFileUnreadable(const QString &unreadable)
+{
+    return QStringLiteral("Cannot read %1; its COM numbers are not used.").arg(unreadable);
+}
+
+inline QString badLineUnreadable(const QString &where, const QString &text)
+{
+    return QStringLiteral("%1: \"%2\" is no \"COM<n> = <Bluetooth address or device path>\" line; it is passed over.")
+        .arg(where, text);
+}
+
+inline QString badLineNumber(const QString &where, const QString &text)
+{
+    return QStringLiteral("%1: \"%2\" names a COM number outside 1-255; it is passed over.").arg(where, text);
+}
+
+inline QString badLineDuplicate(const QString &where, const QString &text)
+{
+    return QStringLiteral("%1: \"%2\" gives a COM number a second time in this file; the first line counts.")
+        .arg(where, text);
+}
+inline const QStringList BadLineFix{QStringLiteral("Correct the line, or remove it (or put # before it).")};
+
 // --- Result ---
 
 inline const QString ReasonSettings = QStringLiteral("its settings stop it before it opens a port");
@@ -382,6 +621,27 @@ inline QString ready(const QString &port, const QString &user)
 inline const QString NotSeenFromHere =
     QStringLiteral("Not seen from here, since the check opens nothing: whether the scanner is in reach, and a program "
                    "that has the port open without a lock file (such as cat).");
+
+// why: one of the Why phrases of a Bluetooth port.
+inline QString reasonBluetoothUnreachable(const QString &port, const QString &why)
+{
+    return QStringLiteral("its port %1 cannot be reached: %2").arg(port, why);
+}
+
+inline QString reasonProfileHeld(const QString &port)
+{
+    return QStringLiteral("another program uses the Bluetooth serial profile, which its port %1 needs").arg(port);
+}
+
+inline QString readyBluetooth(const QString &port)
+{
+    return QStringLiteral("A download could start: Dravon's port %1 is paired, offers SPP, its adapter is on and no "
+                          "program of the suite holds it (exit status 0).")
+        .arg(port);
+}
+inline const QString NotSeenOverBluetooth =
+    QStringLiteral("Not seen from here, since the check connects to nothing: whether the scanner is in reach (Dravon "
+                   "waits until it is), and a program outside the suite that uses the Bluetooth serial profile.");
 
 inline QString notReady(const QString &reason, int status)
 {

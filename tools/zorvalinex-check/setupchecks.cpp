@@ -6,6 +6,7 @@
 #include "configfile.h"
 #include "configreadings.h"
 #include "configsource.h"
+#include "portmap.h"
 #include "recordformatter.h"
 #include "serialport.h"
 #include "settingcodescheck.h"
@@ -55,14 +56,11 @@ QString modeText(uint mode)
     return text;
 }
 
-QString portName(const SystemView &view, int number)
-{
-    return M::portName(number, view.ports.deviceFor(number));
-}
-
 // How the device of a COM number comes into being.
 QStringList bindCommands(const SystemView &view, int number)
 {
+    if (view.portMap.target(number))
+        return {M::plugInOrReassign(number)};
     if (view.ports.isPortsFolder())
         return {M::linkCommand(view.ports.deviceFor(number))};
     return {M::bindCommand(number - 1)};
@@ -164,16 +162,21 @@ Finding lockFinding(const QString &subject, const UucpLock::State &lock, const S
     return warning(M::staleLock(subject, lock.path, lock.holder), {M::StaleLockFix, removeCommand(lock.path, view)});
 }
 
-QString verdictReason(CheckStatus status, const SystemView &view, int port)
+QString verdictReason(CheckStatus status, const SystemView &view, int port, BluetoothObstacle obstacle)
 {
     switch (status) {
     case CheckStatus::SettingsUnusable:
         return M::ReasonSettings;
     case CheckStatus::PortMissing:
+        if (obstacle != BluetoothObstacle::None)
+            return M::reasonBluetoothUnreachable(portName(view, port),
+                                                 bluetoothReason(obstacle, portTarget(view, port).value));
         return M::reasonPortMissing(portName(view, port));
     case CheckStatus::NoPermission:
         return M::reasonNoPermission(view.user.name, portName(view, port));
     case CheckStatus::PortHeld:
+        if (obstacle == BluetoothObstacle::ProfileHeld)
+            return M::reasonProfileHeld(portName(view, port));
         return M::reasonPortHeld(portName(view, port));
     case CheckStatus::Ready:
     case CheckStatus::BadCommandLine:
@@ -182,7 +185,33 @@ QString verdictReason(CheckStatus status, const SystemView &view, int port)
     return {};
 }
 
+// The COM numbers whose device exists, as the programs count them: a ports.conf entry hides the naming's device of
+// its number, and a device it names counts where it exists.
+QList<int> presentDevicePorts(const SystemView &view)
+{
+    QList<int> numbers = view.ports.presentPortNumbers();
+    numbers.removeIf([&view](int number) { return view.portMap.target(number).has_value(); });
+    for (const PortMapEntry &entry : view.portMap.entries())
+        if (!entry.target.isBluetooth() && QFileInfo::exists(entry.target.value))
+            numbers.append(entry.number);
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
 } // namespace
+
+PortTarget portTarget(const SystemView &view, int number)
+{
+    if (const auto target = view.portMap.target(number))
+        return *target;
+    return {PortTarget::Kind::Device, view.ports.deviceFor(number)};
+}
+
+QString portName(const SystemView &view, int number)
+{
+    const PortTarget target = portTarget(view, number);
+    return target.isBluetooth() ? M::bluetoothPortName(number, target.value) : M::portName(number, target.value);
+}
 
 QString documentPath(const SystemView &view, const QString &name)
 {
@@ -279,7 +308,7 @@ Finding checkAccess(const QString &subject, const DeviceMode &device, const Syst
 PortResult checkPort(const SystemView &view, int portNumber)
 {
     PortResult result;
-    const QString device = view.ports.deviceFor(portNumber);
+    const QString device = portTarget(view, portNumber).value;
     const QString subject = portName(view, portNumber);
     struct stat info = {};
     if (::stat(QFile::encodeName(device).constData(), &info) != 0) {
@@ -333,11 +362,18 @@ bool modemManagerRunning(const QString &procFolder)
 PortsResult checkPorts(const SystemView &view, int dravonPort)
 {
     PortsResult result;
-    QList<int> numbers = view.ports.presentPortNumbers();
-    const bool dravonPortExists = dravonPort > 0 && QFileInfo::exists(view.ports.deviceFor(dravonPort));
+    QList<int> numbers = presentDevicePorts(view);
+    // A Bluetooth scanner is no device: the Bluetooth section judges it, and none of the steps here are for it.
+    QList<int> bluetoothPorts;
+    for (const PortMapEntry &entry : view.portMap.entries())
+        if (entry.target.isBluetooth())
+            bluetoothPorts << entry.number;
+    const bool dravonBluetooth = bluetoothPorts.contains(dravonPort);
+    const bool dravonPortExists =
+        dravonPort > 0 && !dravonBluetooth && QFileInfo::exists(portTarget(view, dravonPort).value);
     if (dravonPortExists && !numbers.contains(dravonPort))
         numbers.append(dravonPort); // beyond 255: Dravon opens it all the same
-    if (numbers.isEmpty()) {
+    if (numbers.isEmpty() && bluetoothPorts.isEmpty()) {
         const int bindAs = dravonPort > 0 ? dravonPort : 1;
         QStringList fix;
         QString text;
@@ -350,14 +386,16 @@ PortsResult checkPorts(const SystemView &view, int dravonPort)
                 << M::bindingIsLost(documentPath(view, QStringLiteral("guide.md")));
         }
         result.findings << problem(text, fix);
-    } else if (dravonPort > 0 && !dravonPortExists) {
+    } else if (dravonPort > 0 && !dravonBluetooth && !dravonPortExists) {
+        QList<int> all = numbers + bluetoothPorts;
+        std::sort(all.begin(), all.end());
         QStringList present;
-        for (int number : std::as_const(numbers))
+        for (int number : std::as_const(all))
             present << portName(view, number);
         result.findings << problem(M::dravonsPortMissing(portName(view, dravonPort), present),
                                    QStringList{M::chooseOrMake(dravonPort)} + bindCommands(view, dravonPort));
     }
-    if (dravonPort > 0 && !dravonPortExists)
+    if (dravonPort > 0 && !dravonBluetooth && !dravonPortExists)
         result.status = CheckStatus::PortMissing;
 
     for (int number : std::as_const(numbers)) {
@@ -403,26 +441,32 @@ QList<Finding> checkModemManager(const SystemView &view, const PortsResult &port
     return findings;
 }
 
-Finding verdict(const SystemView &view, CheckStatus status, int dravonPort)
+Finding verdict(const SystemView &view, CheckStatus status, int dravonPort, BluetoothObstacle obstacle)
 {
+    if (status == CheckStatus::Ready && portTarget(view, dravonPort).isBluetooth())
+        return ok(M::readyBluetooth(portName(view, dravonPort)), {M::NotSeenOverBluetooth});
     if (status == CheckStatus::Ready)
         return ok(M::ready(portName(view, dravonPort), view.user.name), {M::NotSeenFromHere});
-    return problem(M::notReady(verdictReason(status, view, dravonPort), static_cast<int>(status)));
+    return problem(M::notReady(verdictReason(status, view, dravonPort, obstacle), static_cast<int>(status)));
 }
 
 CheckReport run(const SystemView &view)
 {
     // Each section may stop Dravon; the first that does decides the exit status.
     const SettingsResult settings = checkSettings(view);
+    const BluetoothResult bluetooth = checkBluetooth(view, settings.portNumber);
     const PortsResult ports = checkPorts(view, settings.portNumber);
     CheckReport report;
-    report.status = settings.status != CheckStatus::Ready ? settings.status : ports.status;
+    // Dravon's port is a Bluetooth scanner or a device: one of the two sections judged it.
+    const CheckStatus portStatus = ports.status != CheckStatus::Ready ? ports.status : bluetooth.status;
+    report.status = settings.status != CheckStatus::Ready ? settings.status : portStatus;
     report.sections = {
         {M::SettingsTitle, settings.findings},
+        bluetooth.section,
         {M::PortsTitle, ports.findings},
         {M::ModemManagerTitle, checkModemManager(view, ports)},
         checkSettingCodes(view),
-        {M::ResultTitle, {verdict(view, report.status, settings.portNumber)}},
+        {M::ResultTitle, {verdict(view, report.status, settings.portNumber, bluetooth.obstacle)}},
     };
     return report;
 }
