@@ -28,6 +28,6 @@ fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j2 --target Dravon scanner-sim formatter_bench append_bench wait_bench chart_bench \
-    Kestrum wizard_bench TK4-MX manager_bench
+    Kestrum wizard_bench TK4-MX manager_bench bluetooth_bench bluetooth_wait_bench
 
 PYTHONDONTWRITEBYTECODE=1 exec python3 bench/run_benchmarks.py --bin "$build/bin" "$@"

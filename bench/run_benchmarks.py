@@ -127,6 +127,21 @@ def manager(binaries, records, live_lines, idle_seconds):
     return {line.split()[0]: dict(KEY_VALUES.findall(line)) for line in out.splitlines() if line.strip()}
 
 
+BLUETOOTH_LATENCY = re.compile(r"^(.*?): median ([0-9.]+) ms, max ([0-9.]+) ms", re.M)
+BLUETOOTH_WAIT = re.compile(r"out of reach, (.*?): .* = ([0-9.]+) % of a core \((\d+) connection attempts", re.M)
+
+
+def bluetooth(binaries, seconds):
+    """The Bluetooth port against the tests' fake bluetoothd: hand-over latency, the ports list, Dravon waiting."""
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    out = subprocess.run([os.path.join(binaries, "bluetooth_bench")], env=env, check=True, capture_output=True,
+                         text=True).stdout
+    out += subprocess.run([os.path.join(binaries, "bluetooth_wait_bench"), str(int(seconds))], env=env, check=True,
+                          capture_output=True, text=True).stdout
+    log(out.rstrip())
+    return BLUETOOTH_LATENCY.findall(out), BLUETOOTH_WAIT.findall(out)
+
+
 def table(rows):
     widths = [max(len(r[i]) for r in rows) for i in range(3)]
     lines = []
@@ -171,6 +186,8 @@ def main():
     idle = idle_bench.run(binaries, args.idle_seconds, log=log)
     log("\n== manager ==")
     mgr = manager(binaries, args.manager_records, args.live_lines, min(args.idle_seconds, 30))
+    log("\n== bluetooth ==")
+    bt_latency, bt_wait = bluetooth(binaries, min(args.idle_seconds, 20))
 
     runs = ingest["runs"]
     rates = [r["rate"] for r in runs]
@@ -231,6 +248,12 @@ def main():
     rows.append((f"TK4-MX connected and idle {still['seconds']} s",
                  f"{still['main_window_core_pct']}% of a core (live window open: "
                  f"{still['live_window_core_pct']}%)", "< 1%"))
+
+    for label, median, worst in bt_latency:
+        rows.append((f"Bluetooth, {label}", f"{median} ms median, {worst} ms max", ""))
+    for label, share, attempts in bt_wait:
+        rows.append((f"Dravon waiting for a Bluetooth scanner, {label}", f"{share}% of a core ({attempts} attempts)",
+                     "< 1%"))
 
     log("\n" + table(rows))
     ok = memory["listed"] == "yes" and memory["data_txt_exact"] == "yes" and live["all_in_order"] == "yes"

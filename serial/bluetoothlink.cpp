@@ -167,33 +167,39 @@ bool BluetoothLink::claim(int portNumber, const QString &address, const StopFlag
     case ComLock::Result::Failed:
         return fail(OpenError::DeviceError, m_lock.errorText());
     }
-    const auto giveBack = [this](bool ok) {
-        if (!ok)
-            release();
-        return ok;
-    };
+    if (!registerProfile(stop)) {
+        release();
+        return false;
+    }
+    return true;
+}
 
+bool BluetoothLink::registerProfile(const StopFlag *stop)
+{
     // 2. Adapter and device, only read: a device that is not paired is refused before anything could pair it.
     QDBusConnection bus = systemBus();
     if (!bus.isConnected())
-        return giveBack(
-            fail(OpenError::BluetoothNotRunning, QStringLiteral("no system bus: %1").arg(bus.lastError().message())));
+        return fail(OpenError::BluetoothNotRunning, QStringLiteral("no system bus: %1").arg(bus.lastError().message()));
     const QDBusMessage query = QDBusMessage::createMethodCall(
         Bluez::Service, QStringLiteral("/"), Bluez::ObjectManagerInterface, QStringLiteral("GetManagedObjects"));
     const QDBusMessage objects = await(bus.asyncCall(query, QueryTimeoutMs), stop);
     if (objects.type() == QDBusMessage::InvalidMessage)
-        return giveBack(fail(OpenError::Stopped, QStringLiteral("stopped")));
+        return fail(OpenError::Stopped, QStringLiteral("stopped"));
     if (objects.type() == QDBusMessage::ErrorMessage)
-        return giveBack(failCall(Bluez::Call::Other, objects));
+        return failCall(Bluez::Call::Other, objects);
     if (!checkDevice(objects))
-        return giveBack(false);
+        return false;
 
     // 3. The profile, in the client role: bluetoothd allows one program per UUID at a time.
-    static int profiles = 0;
-    m_profilePath = QStringLiteral("/org/zorvalinex/spp%1").arg(++profiles);
+    if (m_profilePath.isEmpty()) {
+        static int profiles = 0;
+        m_profilePath = QStringLiteral("/org/zorvalinex/spp%1").arg(++profiles);
+        if (!bus.registerObject(m_profilePath, m_profile.get(), QDBusConnection::ExportAllSlots)) {
+            const QString path = std::exchange(m_profilePath, QString());
+            return fail(OpenError::BluetoothFailed, QStringLiteral("cannot export %1").arg(path));
+        }
+    }
     m_profile->expectedDevice = m_devicePath;
-    if (!bus.registerObject(m_profilePath, m_profile.get(), QDBusConnection::ExportAllSlots))
-        return giveBack(fail(OpenError::BluetoothFailed, QStringLiteral("cannot export %1").arg(m_profilePath)));
     QDBusMessage registration = QDBusMessage::createMethodCall(
         Bluez::Service, Bluez::ProfileManagerPath, Bluez::ProfileManagerInterface, QStringLiteral("RegisterProfile"));
     const QVariantMap options{{QStringLiteral("Name"), QStringLiteral("Zorvalinex SPP")},
@@ -202,9 +208,9 @@ bool BluetoothLink::claim(int portNumber, const QString &address, const StopFlag
     registration << QVariant::fromValue(QDBusObjectPath(m_profilePath)) << Bluez::SppUuid << options;
     const QDBusMessage registered = await(bus.asyncCall(registration, QueryTimeoutMs), stop);
     if (registered.type() == QDBusMessage::InvalidMessage)
-        return giveBack(fail(OpenError::Stopped, QStringLiteral("stopped")));
+        return fail(OpenError::Stopped, QStringLiteral("stopped"));
     if (registered.type() == QDBusMessage::ErrorMessage)
-        return giveBack(failCall(Bluez::Call::RegisterProfile, registered));
+        return failCall(Bluez::Call::RegisterProfile, registered);
     m_registered = true;
     return true;
 }
@@ -244,10 +250,14 @@ int BluetoothLink::connectLink(const StopFlag *stop)
     m_errorText.clear();
     m_facts.bluezError.clear();
     m_facts.bluezMessage.clear();
-    if (!m_registered) {
+    if (!m_lock.isHeld()) {
         fail(OpenError::BluetoothFailed, QStringLiteral("the port is not claimed"));
         return -1;
     }
+    // bluetoothd let go of our profile (it was restarted, or stopped) while the COM number stayed ours: register
+    // again, or learn why not.
+    if (!m_registered && !registerProfile(stop))
+        return -1;
     m_profile->dropSocket();
     QDBusMessage request = QDBusMessage::createMethodCall(Bluez::Service, m_devicePath, Bluez::DeviceInterface,
                                                           QStringLiteral("ConnectProfile"));

@@ -32,7 +32,8 @@ public:
 
     bool claim(int portNumber, const QString &address, const StopFlag *stop);
     bool isClaimed() const { return m_registered; }
-    // The connected socket, ours to close; -1 on failure (see error()).
+    // The connected socket, ours to close; -1 on failure (see error()). Registers the profile again first when
+    // bluetoothd released it since the claim.
     int connectLink(const StopFlag *stop);
     // Gives the profile and the COM number back. Ends a wait in claim() or connectLink() too.
     void release();
@@ -52,6 +53,8 @@ private:
     // The reply, or an invalid message when stopped.
     QDBusMessage await(const QDBusPendingCall &call, const StopFlag *stop);
     bool checkDevice(const QDBusMessage &reply);
+    // Checks adapter and device, and registers the profile (exported once per claim).
+    bool registerProfile(const StopFlag *stop);
 
     ComLock m_lock;
     std::unique_ptr<SppProfile> m_profile;

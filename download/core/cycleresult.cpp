@@ -23,6 +23,8 @@ ExitStatus exitStatusFor(CycleEnd end)
         return ExitStatus::Stopped;
     case CycleEnd::SystemStopped:
         return ExitStatus::SystemStopped;
+    case CycleEnd::CannotConnect:
+        return ExitStatus::CannotConnect;
     }
     return ExitStatus::RecordsKept;
 }
@@ -74,6 +76,8 @@ QString summaryLine(const CycleResult &result, const RunContext &context)
         return summaryStopped(written, memory, settings);
     case CycleEnd::SystemStopped:
         return summarySystemStopped(result.stopSignal, written, memory, settings);
+    case CycleEnd::CannotConnect:
+        return summaryNothingDownloaded(StartProblem{StartProblem::Code::CannotOpen, result.linkError}, settings);
     }
     return {};
 }

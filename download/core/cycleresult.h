@@ -20,7 +20,9 @@ enum class ExitStatus : int {
     SystemStopped = 7 // SIGTERM or SIGHUP, as at logout or shutdown: ended as Esc ends a run
 };
 
-enum class CycleEnd { Done, NoData, FileBusy, RecordsKept, LinkLost, Stopped, SystemStopped };
+// CannotConnect: a Bluetooth scanner waited for could not be reached for a reason that waiting does not mend (the
+// adapter was switched off, bluetoothd stopped, the scanner offers no SPP...); it ends as a failed start does.
+enum class CycleEnd { Done, NoData, FileBusy, RecordsKept, LinkLost, Stopped, SystemStopped, CannotConnect };
 
 // Why the scanner's memory was kept although it should have been cleared: a code and its facts, worded by
 // DravonNotices::keptReason.
@@ -65,7 +67,7 @@ struct CycleResult
     bool memoryCleared = false;
     QList<KeptReason> keptReasons; // why the scanner's memory was not cleared although it should have been
     QString backupPath;
-    QString linkError;
+    QString linkError;  // LinkLost: why the link went; CannotConnect: why it could not be made
     QString fileError;  // the system's error text of the output file's last failure
     int stopSignal = 0; // with SystemStopped: the signal that ended the run
     // From the first byte of the download to the last complete record, for the run's summary.

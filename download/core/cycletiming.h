@@ -24,6 +24,9 @@ inline constexpr int BeforeDownloadMs = 500;
 inline constexpr int NoDataShownMs = 2000;
 // Each half of the "Off Line" blink while the scanner is away.
 inline constexpr int OffLineBlinkMs = 500;
+// A Bluetooth scanner out of reach: the next connection attempt starts this long after the last one failed (or the
+// link went), with "Off Line" shown for the first OffLineBlinkMs of it.
+inline constexpr int ReconnectDelayMs = 2000;
 // Before and after "Downloading please wait...": the first records wait in the buffer meanwhile.
 inline constexpr int DownloadStartMs = 500;
 // "Clearing memory..." shows this long before the clear frame goes out; "Done...   Quit..." as long before the end.

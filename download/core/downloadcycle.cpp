@@ -45,38 +45,53 @@ CycleResult DownloadCycle::finishEnded()
 CycleResult DownloadCycle::run()
 {
     for (;;) {
-        const Attempt attempt = queryScanner();
-        if (attempt == Attempt::Ended)
-            return finishEnded();
-        if (attempt == Attempt::Answered)
+        switch (reachScanner()) {
+        case Reach::Counted:
             break;
-        if (!afterUnanswered())
+        case Reach::Ended:
             return finishEnded();
+        case Reach::Refused:
+            return m_result;
+        }
+
+        if (m_result.recordTotal == 0) {
+            FlushInput(m_steps.port());
+            m_view.showStep(DownloadView::Step::NoData);
+            if (!m_steps.pause(CycleTiming::NoDataShownMs))
+                return finishEnded();
+            m_result.end = CycleEnd::NoData;
+            return m_result;
+        }
+
+        // Once only: a second start would write the header again, and the file would no longer be what this run
+        // wrote.
+        if (!m_fileStarted && m_writer.beginNeeded() &&
+            endsOnBusyFile(m_writer.beginOutputFile(), KeptReason::Code::FileNotCreated))
+            return m_result;
+        m_fileStarted = true;
+
+        RecordDownload download(m_formatter, m_writer, m_view, m_steps, m_result, m_limits);
+        const QByteArray &mode = m_config.UseQuantity;
+        if (mode == FlagCode::Off || mode == FlagCode::On) {
+            switch (download.run(mode == FlagCode::On)) {
+            case RecordDownload::End::Silence:
+                break;
+            case RecordDownload::End::NotSent:
+                if (mayWaitAgain() && backToWaiting())
+                    continue;
+                return finishEnded();
+            case RecordDownload::End::Ended:
+                return finishEnded();
+            }
+        } else {
+            m_result.keptReasons << KeptReason{KeptReason::Code::NoDownloadMode};
+        }
+        return finishDownload(download);
     }
-    if (!m_steps.pause(CycleTiming::BeforeDownloadMs))
-        return finishEnded();
+}
 
-    if (m_result.recordTotal == 0) {
-        FlushInput(m_steps.port());
-        m_view.showStep(DownloadView::Step::NoData);
-        if (!m_steps.pause(CycleTiming::NoDataShownMs))
-            return finishEnded();
-        m_result.end = CycleEnd::NoData;
-        return m_result;
-    }
-
-    if (m_writer.beginNeeded() && endsOnBusyFile(m_writer.beginOutputFile(), KeptReason::Code::FileNotCreated))
-        return m_result;
-
-    RecordDownload download(m_formatter, m_writer, m_view, m_steps, m_result, m_limits);
-    const QByteArray &mode = m_config.UseQuantity;
-    if (mode == FlagCode::Off || mode == FlagCode::On) {
-        if (download.run(mode == FlagCode::On) == RecordDownload::End::Ended)
-            return finishEnded();
-    } else {
-        m_result.keptReasons << KeptReason{KeptReason::Code::NoDownloadMode};
-    }
-
+CycleResult DownloadCycle::finishDownload(const RecordDownload &download)
+{
     if (m_result.recordTotal > m_view.barValue()) {
         m_view.setBarValue(m_result.recordTotal);
         if (!m_steps.events())
@@ -98,6 +113,76 @@ CycleResult DownloadCycle::run()
         return finishEnded();
     m_result.end = CycleEnd::Done;
     return m_result;
+}
+
+DownloadCycle::Reach DownloadCycle::reachScanner()
+{
+    SerialPort &port = m_steps.port();
+    for (;;) {
+        // Only a Bluetooth port starts the cycle without its link, and gets it back after losing it.
+        if (port.isBluetooth() && !port.isOpen()) {
+            if (const Reach linked = waitForLink(); linked != Reach::Counted)
+                return linked;
+        }
+        const Attempt attempt = queryScanner();
+        if (attempt == Attempt::Answered && m_steps.pause(CycleTiming::BeforeDownloadMs))
+            return Reach::Counted;
+        if (attempt == Attempt::Unanswered && afterUnanswered())
+            continue;
+        if (!mayWaitAgain() || !backToWaiting())
+            return Reach::Ended;
+    }
+}
+
+DownloadCycle::Reach DownloadCycle::waitForLink()
+{
+    SerialPort &port = m_steps.port();
+    for (;;) {
+        if (m_stop.isRaised())
+            return Reach::Ended;
+        // Sleeps in the event loop while bluetoothd pages the scanner, which may take seconds; Esc cuts it short.
+        if (port.connectLink(&m_stop.flag()))
+            return Reach::Counted;
+        if (m_stop.isRaised())
+            return Reach::Ended;
+        if (!SerialPort::isPassing(port.openError())) {
+            // Waiting cannot mend this (the adapter was switched off, bluetoothd went, the scanner was unpaired):
+            // end as a start that could not open the port, rather than wait for ever without a word.
+            m_result.end = CycleEnd::CannotConnect;
+            m_result.linkError = port.errorText();
+            port.closePort();
+            return Reach::Refused;
+        }
+        if (!showAway())
+            return Reach::Ended;
+    }
+}
+
+bool DownloadCycle::mayWaitAgain()
+{
+    // Before the download command nothing was read from the scanner, so a Bluetooth link that went meanwhile only
+    // means the scanner left again. A tty's lost link ends the run as ever.
+    return m_steps.port().isBluetooth() && m_steps.port().linkLost() && !m_stop.isRaised();
+}
+
+bool DownloadCycle::backToWaiting()
+{
+    m_result.recordTotal = 0;
+    m_view.showStep(DownloadView::Step::Waiting);
+    return showAway();
+}
+
+bool DownloadCycle::showAway()
+{
+    // As for a scanner that does not answer: "Off Line" for a moment, no version, no total, the port in the caption.
+    m_view.showLinkState(DownloadView::LinkState::OffLine);
+    m_view.clearVersion();
+    m_view.setTotal({});
+    m_view.showPortCaption(m_steps.port().portNumber());
+    if (!PauseMs(CycleTiming::OffLineBlinkMs, &m_stop.flag()))
+        return false;
+    m_view.showLinkState(DownloadView::LinkState::Unknown);
+    return PauseMs(CycleTiming::ReconnectDelayMs - CycleTiming::OffLineBlinkMs, &m_stop.flag());
 }
 
 bool DownloadCycle::clearMemory(const QByteArray &raw)

@@ -46,7 +46,8 @@ public:
 };
 
 // The whole unattended job: waits for the scanner, asks for its records, has them downloaded into the output file
-// and erases the scanner only when every record provably reached the disk.
+// and erases the scanner only when every record provably reached the disk. A Bluetooth port comes claimed but not
+// linked (see StartupPolicy::openPort): the cycle makes the link, and waits while the scanner is out of reach.
 class DownloadCycle
 {
 public:
@@ -57,7 +58,19 @@ public:
 
 private:
     enum class Attempt { Answered, Unanswered, Ended };
+    // Counted: the scanner told its record count; Refused: the link cannot be made (m_result says why).
+    enum class Reach { Counted, Ended, Refused };
 
+    // Until the scanner has told its count. On a Bluetooth port the link comes and goes with the scanner: while it is
+    // out of reach the connection is tried again, and a link lost before the download command only sends the cycle
+    // back to waiting.
+    Reach reachScanner();
+    Reach waitForLink();
+    bool mayWaitAgain();
+    bool backToWaiting();
+    // "Off Line", then the rest of the delay before the next connection attempt; false when stopped.
+    bool showAway();
+    CycleResult finishDownload(const RecordDownload &download);
     Attempt queryScanner();
     // Sends a query and waits for the first byte of its answer; nothing when it came, else how the attempt ended.
     std::optional<Attempt> sendQuery(const QByteArray &frame);
@@ -78,4 +91,5 @@ private:
     CycleSteps m_steps;
     DownloadLimits m_limits;
     CycleResult m_result;
+    bool m_fileStarted = false;
 };

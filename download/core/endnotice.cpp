@@ -21,6 +21,8 @@ EndNotice endNotice(const CycleResult &result, const RunContext &context)
     case CycleEnd::LinkLost:
         return {LinkLostTitle, linkLost(result.linkError, result.recordsInFile, result.recordTotal, file),
                 EndNotice::Urgency::Critical};
+    case CycleEnd::CannotConnect:
+        return startEndNotice(StartProblem{StartProblem::Code::CannotOpen, result.linkError});
     case CycleEnd::Stopped:
     case CycleEnd::SystemStopped:
         break;

@@ -21,7 +21,9 @@ RecordDownload::End RecordDownload::run(bool quantityMode)
 {
     m_view.setBarMaximum(std::max(m_result.recordTotal, 0));
     FlushInput(m_steps.port());
-    if (!m_steps.send(CommandFrame::command(Op::Download)))
+    if (!m_steps.port().sendBytes(CommandFrame::command(Op::Download)))
+        return End::NotSent;
+    if (m_steps.mustEnd())
         return End::Ended;
     QCoreApplication::processEvents();
     if (m_steps.stop().isRaised())

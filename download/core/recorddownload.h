@@ -27,11 +27,12 @@ struct DownloadLimits
 class RecordDownload : private RecordStream::Sink
 {
 public:
-    enum class End { Silence, Ended };
+    enum class End { Silence, Ended, NotSent };
 
     RecordDownload(const RecordFormatter &formatter, OutputFileWriter &writer, DownloadView &view, CycleSteps &steps,
                    CycleResult &result, DownloadLimits limits);
-    // Ended: Esc, or the link went with nothing left to read; the result holds the counts either way.
+    // Ended: Esc, or the link went with nothing left to read; the result holds the counts either way. NotSent: the
+    // link was gone before the download command went out, so nothing was asked for.
     End run(bool quantityMode);
     // The bytes exactly as the scanner sent them, for the raw backup.
     const QByteArray &raw() const { return m_raw; }

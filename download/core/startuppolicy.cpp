@@ -22,7 +22,7 @@ int StartupPolicy::portNumber() const
     return portNumberOf(m_config);
 }
 
-StartupPolicy::Check StartupPolicy::openPort(SerialPort &port) const
+StartupPolicy::Check StartupPolicy::openPort(SerialPort &port, const StopFlag *stop) const
 {
     port.setInBufferSize(ReceiveBufferSize);
     const QString settings = portSettings();
@@ -30,7 +30,11 @@ StartupPolicy::Check StartupPolicy::openPort(SerialPort &port) const
         return {Code::BadSettings, settings};
     if (!port.setPortNumber(portNumber()))
         return {Code::BadPortNumber, QString::fromLatin1(m_config.ComPort)};
-    if (!port.openPort())
+    // A tty opens whole. A Bluetooth scanner is only claimed: whatever waiting cannot mend is found now, and the
+    // cycle makes the link, waiting while the scanner is out of reach. A lost link leaves the claim with us, so that
+    // no other program takes the number or the profile while we wait.
+    port.setKeepClaimOnLinkLoss(true);
+    if (!port.claimPort(stop))
         return {Code::CannotOpen, port.errorText()};
     return {};
 }

@@ -11,6 +11,7 @@
 
 class OutputFileWriter;
 class SerialPort;
+class StopFlag;
 
 // The start-up checks between loading the configuration and showing the window, in their order (StartupSequence
 // walks them). Each answers a code and the fact behind it; DravonNotices and DravonMessages word them.
@@ -33,8 +34,9 @@ public:
     QString portSettings() const;
     // The leading number of ComPort from its fifth character on: "Com-12" gives 12, "COM1" gives 0.
     int portNumber() const;
-    // Buffer size, settings, number, then opening: Ready, BadSettings, BadPortNumber or CannotOpen.
-    Check openPort(SerialPort &port) const;
+    // Buffer size, settings, number, then opening (a Bluetooth port is only claimed, see SerialPort::claimPort):
+    // Ready, BadSettings, BadPortNumber or CannotOpen. A raised stop cuts a Bluetooth claim short.
+    Check openPort(SerialPort &port, const StopFlag *stop = nullptr) const;
     // The existing-file rule: probes the output file when ExistingFileAction asks for it. AskOverwrite: the operator
     // must be asked whether the existing file may be overwritten.
     Check existingFile(OutputFileWriter &writer) const;

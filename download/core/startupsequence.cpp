@@ -53,7 +53,10 @@ std::optional<StartProblem> StartupSequence::run(SerialPort &port, StartupView &
     m_context = RunContext::describe(loaded, m_locations, m_writer->path());
     const StartupPolicy policy(m_config);
 
-    if (const StartupPolicy::Check opened = policy.openPort(port); !opened.ok()) {
+    if (const StartupPolicy::Check opened = policy.openPort(port, &stop.flag()); !opened.ok()) {
+        // A signal while bluetoothd was asked: the system's stop, not a refusal.
+        if (stop.isRaised())
+            return end(port, stoppedBySystem(stop));
         const StartProblem problem = problemFor(opened);
         view.reportRefused(problem);
         return end(port, problem);

@@ -230,6 +230,11 @@ void MainWindow::reportEnd()
                                 DravonMessages::outcomeDetail(m_startup.context().outputPath, m_result.recordsInFile,
                                                               m_result.recordTotal, m_result.linkError));
         break;
+    case CycleEnd::CannotConnect:
+        // The same box as a start that could not open the port.
+        MessageBox::information(this, DravonMessages::Title, DravonMessages::UnableToConnect,
+                                DravonMessages::portDetail(*m_port));
+        break;
     default:
         break;
     }

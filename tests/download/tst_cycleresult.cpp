@@ -42,6 +42,7 @@ void TestCycleResult::exitStatuses_data()
     QTest::addRow("link lost") << CycleEnd::LinkLost << 4;
     QTest::addRow("Esc") << CycleEnd::Stopped << 5;
     QTest::addRow("SIGTERM or SIGHUP at the session's end") << CycleEnd::SystemStopped << 7;
+    QTest::addRow("Bluetooth scanner that waiting cannot reach, as a failed start") << CycleEnd::CannotConnect << 1;
 }
 
 void TestCycleResult::exitStatuses()
@@ -163,6 +164,13 @@ void TestCycleResult::summaryLines_data()
         << term
         << QStringLiteral("Dravon: stopped by the system (SIGTERM): %1; scanner memory kept; %2")
                .arg(written, settings);
+    CycleResult unreachable = ended(CycleEnd::CannotConnect);
+    unreachable.linkError = QStringLiteral("00:11:22:33:44:55: org.bluez.Error.NotReady: Resource Not Ready");
+    QTest::addRow("unreachable while waiting says why, as a failed start does")
+        << unreachable
+        << QStringLiteral("Dravon: nothing downloaded: 00:11:22:33:44:55: org.bluez.Error.NotReady: Resource Not "
+                          "Ready; %1")
+               .arg(settings);
     CycleResult hangUp = term;
     hangUp.stopSignal = SIGHUP;
     QTest::addRow("SIGHUP named as such")

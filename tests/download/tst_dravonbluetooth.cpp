@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "comlock.h"
 #include "dravonrun.h"
 #include "fakebluez.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -105,29 +107,45 @@ void TestDravonBluetooth::downloadIsByteForByteAsOverATty()
 void TestDravonBluetooth::refusalEndsWithTheReason_data()
 {
     QTest::addColumn<bool>("paired");
+    QTest::addColumn<bool>("powered");
     QTest::addColumn<bool>("profileElsewhere");
+    QTest::addColumn<bool>("numberHeld");
     QTest::addColumn<QString>("reason");
-    QTest::addRow("not paired") << false << false << QStringLiteral("00:11:22:33:44:55 is not paired");
+    QTest::addRow("not paired") << false << true << false << false << QStringLiteral("00:11:22:33:44:55 is not paired");
+    QTest::addRow("adapter off") << true << false << false << false << QStringLiteral("the Bluetooth adapter is off");
     QTest::addRow("profile held by another program")
-        << true << true << QStringLiteral("another program uses the Bluetooth serial profile");
+        << true << true << true << false << QStringLiteral("another program uses the Bluetooth serial profile");
+    QTest::addRow("COM number held by another program of ours")
+        << true << true << false << true
+        << QStringLiteral("it is busy with another program (process %1)").arg(QCoreApplication::applicationPid());
 }
 
 void TestDravonBluetooth::refusalEndsWithTheReason()
 {
     QFETCH(bool, paired);
+    QFETCH(bool, powered);
     QFETCH(bool, profileElsewhere);
+    QFETCH(bool, numberHeld);
     QFETCH(QString, reason);
     QVERIFY(m_fake.addScanner(Scanner, QStringLiteral("Wand 7"), paired));
+    if (!powered)
+        QVERIFY(m_fake.ok(QStringLiteral("SetPowered"), {QStringLiteral("hci0"), false}));
     if (profileElsewhere)
         QVERIFY(m_fake.registerSppElsewhere());
+    ComLock holder;
+    if (numberHeld)
+        QCOMPARE(holder.acquire(5), ComLock::Result::Taken);
     DravonRun run;
     run.config.ComPort = "Com-5";
     QVERIFY(run.run({}));
     QCOMPARE(run.exitStatus, ExitStatus::CannotConnect);
+    // Waiting would not mend any of these: the run ends before its window shows.
+    QVERIFY(!run.windowShown);
     QCOMPARE(run.messages.size(), 1);
     QCOMPARE(run.messageText(), QStringLiteral("Unable to connect! Try again or verify Port number"));
     QVERIFY2(run.messageDetail().contains(reason), qPrintable(run.messageDetail()));
     QVERIFY(run.frames.isEmpty());
+    QCOMPARE(m_fake.deviceCalls(Scanner).count(QStringLiteral("ConnectProfile")), 0);
 }
 
 QTEST_MAIN(TestDravonBluetooth)

@@ -90,6 +90,11 @@ void TestEndNotice::cycleEnds_data()
                           "and start Dravon again.")
                .arg(File)
         << normal;
+    CycleResult unreachable = ended(CycleEnd::CannotConnect, 0, 0, 0);
+    unreachable.linkError = QStringLiteral("the adapter is off");
+    QTest::addRow("unreachable while waiting is told as a failed start")
+        << unreachable << QStringLiteral("Could not connect to the scanner")
+        << QStringLiteral("Nothing was downloaded: the adapter is off.") << normal;
     QTest::addRow("Esc is the operator's own end: no notification")
         << ended(CycleEnd::Stopped, 5, 2, 2) << QString() << QString() << normal;
     QTest::addRow("the session's end reaches nobody: no notification")

@@ -231,6 +231,27 @@ QStringList FakeBluez::deviceCalls(const QString &address)
     return names;
 }
 
+QList<FakeBluez::ConnectAttempt> FakeBluez::connectAttempts(const QString &address)
+{
+    const QDBusMessage reply = call(QStringLiteral("ConnectAttempts"), {address});
+    QList<ConnectAttempt> attempts;
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        qWarning("fake bluetoothd: ConnectAttempts: %s", qPrintable(reply.errorMessage()));
+        return attempts;
+    }
+    const QDBusArgument list = reply.arguments().first().value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        ConnectAttempt attempt;
+        list.beginStructure();
+        list >> attempt.started >> attempt.ended >> attempt.outcome;
+        list.endStructure();
+        attempts << attempt;
+    }
+    list.endArray();
+    return attempts;
+}
+
 QStringList FakeBluez::registrations()
 {
     const QDBusMessage reply = call(QStringLiteral("Registrations"));

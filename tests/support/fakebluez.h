@@ -17,6 +17,14 @@
 class FakeBluez
 {
 public:
+    // One ConnectProfile call, on the fake's monotonic clock in seconds.
+    struct ConnectAttempt
+    {
+        double started = 0;
+        double ended = -1; // -1 while unanswered
+        QString outcome;   // "connected", the error's name, or "pending"
+    };
+
     FakeBluez();
     ~FakeBluez();
     FakeBluez(const FakeBluez &) = delete;
@@ -42,6 +50,8 @@ public:
     int takeScannerEnd(const QString &address);
     // The methods the fake's device object was called with, in order.
     QStringList deviceCalls(const QString &address);
+    // Every ConnectProfile call for the scanner so far, in order.
+    QList<ConnectAttempt> connectAttempts(const QString &address);
     // Holders of each registered UUID: "uuid sender path".
     QStringList registrations();
     // Another program on the bus takes the SPP profile.

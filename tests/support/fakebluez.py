@@ -9,7 +9,12 @@ Objects as bluetoothd has them: / (ObjectManager), /org/bluez (ProfileManager1),
 - Device1.ConnectProfile judges adapter, device and UUID as bluetoothd does, makes a socketpair, hands one end to the
   registered profile's NewConnection and keeps the other as the scanner: the test takes it (TakeScannerEnd), or the
   fake relays it to a scanner-sim pseudo-terminal (SetScannerTty) or Unix socket (SetScannerSocket).
-- org.bluez.Mock methods set up adapters, devices, pairing, UUIDs, an out-of-reach scanner and any error by name.
+- ConnectProfile answers asynchronously, as bluetoothd does while it pages the scanner: the fake stays responsive to
+  the tests meanwhile, and can answer late (SetConnectDelay). Every call is recorded with its start, its end and how
+  it ended (ConnectAttempts).
+- org.bluez.Mock methods set up adapters, devices, pairing, UUIDs, an out-of-reach scanner (also for a number of
+  attempts only), a link that drops when a given frame passes, bluetoothd letting go of the profiles, and any error
+  by name.
 
 Tests never sleep on it: they wait for its name on the bus, for D-Bus replies and for signals.
 '''
@@ -21,6 +26,7 @@ import time
 import tty
 
 import dbus
+import dbus.lowlevel
 import dbus.service
 from gi.repository import GLib
 
@@ -116,9 +122,11 @@ class ProfileManager(dbus.service.Object):
 class Relay:
     '''Carries bytes between the fake's end of the link and a scanner-sim pseudo-terminal or socket.'''
 
-    def __init__(self, link, other, on_end):
+    def __init__(self, link, other, on_end, cuts=None):
         self.fds = (link, other)
         self.on_end = on_end
+        # Called with what the program sent; True ends the link instead of passing the bytes on.
+        self.cuts = cuts
         self.sources = [GLib.io_add_watch(fd, GLib.IO_IN | GLib.IO_HUP | GLib.IO_ERR, self.carry)
                         for fd in self.fds]
 
@@ -128,7 +136,7 @@ class Relay:
             data = os.read(fd, 65536)
         except OSError:
             data = b''
-        if not data:
+        if not data or (fd == self.fds[0] and self.cuts and self.cuts(data)):
             self.end()
             return False
         view = memoryview(data)
@@ -168,54 +176,107 @@ def open_socket(path):
     return sock.detach()
 
 
-def connect_profile(device, uuid):
+def judge_connect(device, uuid, how):
+    '''Raises what bluetoothd would answer ConnectProfile now; returns the registration to hand the link to.'''
     props = device.props[DEVICE_IFACE]
-    address = str(props['Address']).upper()
     adapter = mockobject.objects.get(str(props['Adapter']))
-    how = behaviour.setdefault(address, {})
     if adapter is None or not adapter.props[ADAPTER_IFACE]['Powered']:
         raise error('org.bluez.Error.NotReady', 'Resource Not Ready')
     if how.get('error'):
         raise error(*how['error'])
     if how.get('out-of-reach'):
         raise error('org.bluez.Error.Failed', 'br-connection-page-timeout')
+    if how.get('away-for', 0) > 0:
+        how['away-for'] -= 1
+        raise error('org.bluez.Error.Failed', 'br-connection-page-timeout')
     uuid = str(uuid).lower()
     if uuid not in [str(u).lower() for u in props['UUIDs']] or uuid not in registrations:
         raise error('org.bluez.Error.InvalidArguments', 'br-connection-profile-unavailable')
     if how.get('link') is not None:
         raise error('org.bluez.Error.AlreadyConnected', 'Already Connected')
+    return registrations[uuid]
 
-    sender, path, _ = registrations[uuid]
+
+def connect_profile(device, uuid, reply, fail):
+    '''Device1.ConnectProfile, answered asynchronously (see SetConnectDelay).'''
+    # As dbusmock's own methods do, so that GetCalls and MethodCalled show it.
+    device.log(f'ConnectProfile "{uuid}"')
+    device.call_log.append((int(time.time()), 'ConnectProfile', [uuid]))
+    device.MethodCalled('ConnectProfile', [uuid])
+    address = str(device.props[DEVICE_IFACE]['Address']).upper()
+    how = behaviour.setdefault(address, {})
+    attempt = [time.monotonic(), -1.0, 'pending']
+    how.setdefault('attempts', []).append(attempt)
+
+    def done(outcome):
+        attempt[1] = time.monotonic()
+        attempt[2] = outcome
+
+    def refuse(e):
+        done(e.get_dbus_name())
+        fail(e)
+
+    def answer():
+        # Judged when answered, not when asked: a late answer reflects what the test changed meanwhile.
+        try:
+            sender, path, _ = judge_connect(device, uuid, how)
+        except dbus.exceptions.DBusException as e:
+            refuse(e)
+            return
+        hand_over(device, how, sender, path, lambda: (done('connected'), reply()), refuse)
+
+    if how.get('delay'):
+        GLib.timeout_add(how['delay'], lambda: answer() and False)
+    else:
+        answer()
+
+
+def hand_over(device, how, sender, path, connected, refuse):
+    '''NewConnection with one end of a socketpair, without blocking: the program may call us meanwhile.'''
     ours, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_STREAM)
     # For bench/bluetooth_bench: the time the link is handed over, on the wall clock both sides can read.
     device.log(f'NewConnection at {time.time():.6f}')
-    try:
-        device.connection.call_blocking(sender, path, 'org.bluez.Profile1', 'NewConnection', 'oha{sv}',
-                                        (dbus.ObjectPath(device.path), dbus.types.UnixFd(theirs.fileno()), {}),
-                                        timeout=10)
-    except dbus.exceptions.DBusException as e:
-        ours.close()
-        raise error('org.bluez.Error.Failed', 'Connection refused: ' + e.get_dbus_message()) from e
-    finally:
+
+    def taken():
         theirs.close()
+        link = ours.detach()
+        how['link'] = link
+        watch_link(device, how, link)
+        set_props(device, DEVICE_IFACE, {'Connected': dbus.Boolean(True)})
+        connected()
 
-    link = ours.detach()
-    how['link'] = link
+    def rejected(e):
+        theirs.close()
+        ours.close()
+        refuse(error('org.bluez.Error.Failed', 'Connection refused: ' + e.get_dbus_message()))
 
+    device.connection.call_async(sender, path, 'org.bluez.Profile1', 'NewConnection', 'oha{sv}',
+                                 (dbus.ObjectPath(device.path), dbus.types.UnixFd(theirs.fileno()), {}),
+                                 taken, rejected, timeout=10)
+
+
+def watch_link(device, how, link):
     def ended():
         if how.get('link') == link:
             how['link'] = None
             how.pop('relay', None)
             set_props(device, DEVICE_IFACE, {'Connected': dbus.Boolean(False)})
 
+    def cuts(data):
+        frame = how.get('drop-on')
+        if frame and frame in data:
+            how['drop-on'] = None
+            device.log(f'dropping the link on {frame.hex(" ").upper()}')
+            return True
+        return False
+
     if how.get('tty') or how.get('socket'):
         other = open_tty(how['tty']) if how.get('tty') else open_socket(how['socket'])
         os.set_blocking(link, False)
-        how['relay'] = Relay(link, other, ended)
+        how['relay'] = Relay(link, other, ended, cuts)
     else:
         # The test plays the scanner; a hang-up from the program shows as the end of the link.
         how['watch'] = GLib.io_add_watch(link, GLib.IO_HUP | GLib.IO_ERR, lambda *_: ended() and False)
-    set_props(device, DEVICE_IFACE, {'Connected': dbus.Boolean(True)})
 
 
 def disconnect_profile(device, _uuid):
@@ -248,9 +309,13 @@ def AddDevice(self, adapter, address, alias):
     path = bluez5.AddDevice(self, adapter, address, alias)
     device = mockobject.objects[path]
     device.AddMethods(DEVICE_IFACE, [
-        ('ConnectProfile', 's', '', connect_profile),
         ('DisconnectProfile', 's', '', disconnect_profile),
     ])
+    # dbusmock's own methods answer at once; this one answers when bluetoothd would. Made here, not at module level,
+    # so that dbusmock does not offer it on / as well.
+    method = dbus.service.method(DEVICE_IFACE, in_signature='s', out_signature='',
+                                 async_callbacks=('reply', 'fail'))(connect_profile)
+    device.methods.setdefault(DEVICE_IFACE, {})['ConnectProfile'] = ('s', '', '', method)
     return path
 
 
@@ -289,6 +354,42 @@ def RemoveScanner(self, address):
 def SetOutOfReach(self, address, away):
     '''ConnectProfile fails as on a page time-out.'''
     behaviour.setdefault(address.upper(), {})['out-of-reach'] = bool(away)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='su', out_signature='')
+def SetOutOfReachFor(self, address, attempts):
+    '''The next attempts calls of ConnectProfile fail as on a page time-out; then the scanner is in reach.'''
+    behaviour.setdefault(address.upper(), {})['away-for'] = int(attempts)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='su', out_signature='')
+def SetConnectDelay(self, address, ms):
+    '''ConnectProfile answers this many milliseconds after the call.'''
+    behaviour.setdefault(address.upper(), {})['delay'] = int(ms)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='a(dds)')
+def ConnectAttempts(self, address):
+    '''Each ConnectProfile call: started and ended (monotonic seconds; -1 while unanswered) and how it ended
+    ("connected", the error's name, or "pending").'''
+    attempts = behaviour.setdefault(address.upper(), {}).get('attempts', [])
+    return dbus.Array([(a[0], a[1], a[2]) for a in attempts], signature='(dds)')
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='say', out_signature='')
+def SetDropOnFrame(self, address, frame):
+    '''The next time the program sends these bytes, the link drops instead of carrying them to scanner-sim.'''
+    behaviour.setdefault(address.upper(), {})['drop-on'] = bytes(frame)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='', out_signature='')
+def ReleaseProfiles(self):
+    '''bluetoothd lets go of every registered profile, as when it stops: Release, which has no reply.'''
+    for sender, path, _ in list(registrations.values()):
+        message = dbus.lowlevel.MethodCallMessage(sender, path, 'org.bluez.Profile1', 'Release')
+        message.set_no_reply(True)
+        self.connection.send_message(message)
+    registrations.clear()
 
 
 @dbus.service.method(MOCK_IFACE, in_signature='sss', out_signature='')
