@@ -3,12 +3,14 @@
 #include "bluetoothcheck.h"
 #include "configfile.h"
 #include "configtweaks.h"
+#include "fakebluez.h"
 #include "portmap.h"
 #include "settingcodescheck.h"
 #include "setupchecks.h"
 #include "testfiles.h"
 #include "uucplock.h"
 
+#include <QDBusConnection>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,9 +85,14 @@ const QString Wand = QStringLiteral("00:11:22:33:44:55");
 const QString Spare = QStringLiteral("AA:BB:CC:DD:EE:FF");
 const QString Headset = QStringLiteral("12:34:56:78:9A:BC");
 
+// What the fake bluetoothd plays for one row of the reading over the bus.
+enum class Played { Paired, AdapterOff, WithoutSpp, NotPaired, NotRunning, NoSystemBus };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Scene)
+Q_DECLARE_METATYPE(Played)
+Q_DECLARE_METATYPE(BluetoothView::State)
 
 namespace {
 
@@ -378,8 +385,11 @@ class TestSetupCheck : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void faultsUsersMeet_data();
     void faultsUsersMeet();
+    void bluetoothdReadOverTheBus_data();
+    void bluetoothdReadOverTheBus();
     void access_data();
     void access();
     void reportLayout();
@@ -390,6 +400,13 @@ private Q_SLOTS:
     void settingCodesPointToTheDocuments_data();
     void settingCodesPointToTheDocuments();
 };
+
+void TestSetupCheck::initTestCase()
+{
+    // The system bus is the fake bluetoothd's private one, for the rows that read it.
+    QString why;
+    QVERIFY2(FakeBluez::useBus(&why), qPrintable(why));
+}
 
 void TestSetupCheck::faultsUsersMeet_data()
 {
@@ -800,6 +817,89 @@ void TestSetupCheck::faultsUsersMeet()
         QVERIFY2(wanted, qPrintable(QStringLiteral("unexpected finding:\n%1\nin:\n%2").arg(finding, text)));
     }
     // It only looked: no lock file taken, removed or changed, no line set, no byte sent.
+    const QString changed = system.untouched();
+    QVERIFY2(changed.isEmpty(), qPrintable(changed));
+}
+
+void TestSetupCheck::bluetoothdReadOverTheBus_data()
+{
+    QTest::addColumn<Played>("played");
+    QTest::addColumn<BluetoothView::State>("state");
+    QTest::addColumn<CheckStatus>("status");
+    QTest::addColumn<QString>("expected"); // "LEVEL: piece" of a finding of the Bluetooth section
+
+    using S = BluetoothView::State;
+    QTest::addRow("bluetoothd's paired scanner not read from the bus")
+        << Played::Paired << S::Running << CheckStatus::Ready
+        << QStringLiteral("OK: Dravon's port COM 1 is the Bluetooth scanner Wand 7 (00:11:22:33:44:55)");
+    QTest::addRow("adapter switched off read as on") << Played::AdapterOff << S::Running << CheckStatus::PortMissing
+                                                     << QStringLiteral("PROBLEM: but the Bluetooth adapter is off.");
+    QTest::addRow("scanner's services without SPP read as offering it")
+        << Played::WithoutSpp << S::Running << CheckStatus::PortMissing
+        << QStringLiteral("PROBLEM: but it offers no SPP service.");
+    QTest::addRow("scanner bluetoothd knows but never paired taken for paired")
+        << Played::NotPaired << S::Running << CheckStatus::PortMissing
+        << QStringLiteral("PROBLEM: but 00:11:22:33:44:55 is not paired with this computer.");
+    QTest::addRow("nobody owning org.bluez taken for bluetoothd running")
+        << Played::NotRunning << S::NotRunning << CheckStatus::PortMissing
+        << QStringLiteral("PROBLEM: bluetoothd is not running, so COM 1 cannot be reached");
+    QTest::addRow("system bus out of reach taken for bluetoothd running")
+        << Played::NoSystemBus << S::NoSystemBus << CheckStatus::PortMissing
+        << QStringLiteral("PROBLEM: The system bus (D-Bus) cannot be reached");
+}
+
+// The real reading of bluetoothd, against the fake one on the private bus; the check only asks, so the fake sees
+// no profile registered and no call on the scanner's device.
+void TestSetupCheck::bluetoothdReadOverTheBus()
+{
+    QFETCH(Played, played);
+    QFETCH(BluetoothView::State, state);
+    QFETCH(CheckStatus, status);
+    QFETCH(QString, expected);
+
+    Scene scene;
+    scene.ports = {};
+    scene.portsConf = "COM1 = 00:11:22:33:44:55\n";
+    FakeSystem system;
+    QVERIFY(system.build(scene));
+    FakeBluez fake;
+    if (played != Played::NotRunning && played != Played::NoSystemBus) {
+        QString why;
+        QVERIFY2(fake.start(&why), qPrintable(why));
+        QVERIFY(fake.addAdapter());
+        QVERIFY(
+            fake.addScanner(Wand, QStringLiteral("Wand 7"), played != Played::NotPaired, played != Played::WithoutSpp));
+        if (played == Played::AdapterOff)
+            QVERIFY(fake.ok(QStringLiteral("SetPowered"), {QStringLiteral("hci0"), false}));
+    }
+
+    SystemView view = system.view();
+    if (played == Played::NoSystemBus) {
+        const QString nowhere = QStringLiteral("nowhere");
+        view.bluetooth = BluetoothView::read(QDBusConnection::connectToBus(
+            QStringLiteral("unix:path=") + system.path(QStringLiteral("no-bus")), nowhere));
+        QDBusConnection::disconnectFromBus(nowhere);
+    } else {
+        view.bluetooth = BluetoothView::read(QDBusConnection::systemBus());
+    }
+    QCOMPARE(view.bluetooth.state, state);
+
+    const CheckReport report = SetupChecks::run(view);
+    QCOMPARE(report.status, status);
+    QStringList findings;
+    for (const CheckReport::Section &section : report.sections)
+        if (section.title == QLatin1String("Bluetooth"))
+            for (const Finding &finding : section.findings)
+                findings << described(finding);
+    const QString level = expected.section(QLatin1Char(':'), 0, 0) + QLatin1Char(':');
+    const QString words = expected.section(QLatin1Char(':'), 1).mid(1);
+    QVERIFY2(std::any_of(findings.cbegin(), findings.cend(),
+                         [&](const QString &finding) { return finding.startsWith(level) && finding.contains(words); }),
+             qPrintable(QStringLiteral("missing \"%1\" in:\n%2").arg(expected, formatReport(report))));
+    if (fake.isRunning()) {
+        QCOMPARE(fake.deviceCalls(Wand), QStringList());
+        QCOMPARE(fake.registrations(), QStringList());
+    }
     const QString changed = system.untouched();
     QVERIFY2(changed.isEmpty(), qPrintable(changed));
 }
