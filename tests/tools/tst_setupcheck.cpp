@@ -708,7 +708,20 @@ void TestSetupCheck::faultsUsersMeet_data()
                        QStringLiteral("OK:   zorvalinex-ports assign 1 00:11:22:33:44:55"),
                        QStringLiteral("OK: Paired, but without the SPP service: Headset (12:34:56:78:9A:BC)."),
                        QStringLiteral("PROBLEM: there is no {root}/dev/rfcomm* at all"),
+                       QStringLiteral("PROBLEM: give it COM 1 in Scanner ports (zorvalinex-ports), which needs no "
+                                      "root, or:\n  zorvalinex-ports assign 1 <scanner address>\nOr, with root:"),
                        QStringLiteral("PROBLEM:   sudo rfcomm bind 0 <scanner address>")};
+    s = ready;
+    s.tweaks = {{&DownloadConfig::ComPort, "Com-3"}};
+    s.bluetoothd = S::Bluetoothd::AdapterOn;
+    QTest::addRow("port not bound while bluetoothd runs: only the way with root offered")
+        << s << CheckStatus::PortMissing
+        << QStringList{QStringLiteral("PROBLEM: Dravon's port COM 3 ({root}/dev/rfcomm2) does not exist; there are: "
+                                      "COM 1 ({root}/dev/rfcomm0).\nChoose one of those in Kestrum's \"Com Port\" "
+                                      "list, or make COM 3:\nPair the scanner in the desktop's Bluetooth settings, "
+                                      "then give it COM 3 in Scanner ports"),
+                       QStringLiteral("PROBLEM:   zorvalinex-ports assign 3 <scanner address>\nOr, with root:\n  "
+                                      "sudo rfcomm bind 2 <scanner address>")};
 
     // A device by its path in ports.conf: the port of a USB cradle.
     s = ready;

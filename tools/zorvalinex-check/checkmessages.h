@@ -286,6 +286,16 @@ inline QString linkAs(int number)
 inline const QString OrUnsetPortsFolder =
     QStringLiteral("or unset SPP_PORTS_DIR to use the bound Bluetooth links (/dev/rfcomm*).");
 
+// The way without root, offered first while bluetoothd runs.
+inline QString giveItComNumber(int number)
+{
+    return QStringLiteral("Pair the scanner in the desktop's Bluetooth settings, then give it COM %1 in Scanner ports "
+                          "(zorvalinex-ports), which needs no root, or:")
+        .arg(number);
+}
+inline const QString ScannerAddress = QStringLiteral("<scanner address>");
+inline const QString OrWithRoot = QStringLiteral("Or, with root:");
+
 inline QString noBoundPort(const QString &pattern)
 {
     return QStringLiteral("No scanner port exists: there is no %1 at all, so no scanner is bound.").arg(pattern);

@@ -66,6 +66,15 @@ QStringList bindCommands(const SystemView &view, int number)
     return {M::bindCommand(number - 1)};
 }
 
+// With bluetoothd running, a paired scanner becomes COM n without root: that way goes before the binding.
+QStringList scannerPortsWay(const SystemView &view, int number)
+{
+    if (view.bluetooth.state != BluetoothView::State::Running || number > PortMapFile::LastPort ||
+        view.portMap.target(number))
+        return {};
+    return {M::giveItComNumber(number), M::assignCommand(number, M::ScannerAddress), M::OrWithRoot};
+}
+
 QString readSmallFile(const QString &path)
 {
     QFile file(path);
@@ -375,7 +384,7 @@ PortsResult checkPorts(const SystemView &view, int dravonPort)
         numbers.append(dravonPort); // beyond 255: Dravon opens it all the same
     if (numbers.isEmpty() && bluetoothPorts.isEmpty()) {
         const int bindAs = dravonPort > 0 ? dravonPort : 1;
-        QStringList fix;
+        QStringList fix = scannerPortsWay(view, bindAs);
         QString text;
         if (view.ports.isPortsFolder()) {
             text = M::noPortInFolder(view.ports.folder());
@@ -393,7 +402,8 @@ PortsResult checkPorts(const SystemView &view, int dravonPort)
         for (int number : std::as_const(all))
             present << portName(view, number);
         result.findings << problem(M::dravonsPortMissing(portName(view, dravonPort), present),
-                                   QStringList{M::chooseOrMake(dravonPort)} + bindCommands(view, dravonPort));
+                                   QStringList{M::chooseOrMake(dravonPort)} + scannerPortsWay(view, dravonPort) +
+                                       bindCommands(view, dravonPort));
     }
     if (dravonPort > 0 && !dravonBluetooth && !dravonPortExists)
         result.status = CheckStatus::PortMissing;
