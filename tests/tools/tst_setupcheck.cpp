@@ -76,9 +76,11 @@ struct Scene
         bool spp = true;
     };
     QList<Device> devices; // on the adapter, as bluetoothd lists them
-    // A COM number whose claim (COM<n>.lock) a running program of the suite holds, and one whose holder ended.
+    // A COM number whose claim (COM<n>.lock) a running program of the suite holds, one whose holder ended, and one
+    // whose file names a running process that holds no lock on it (an id given again after its holder ended).
     int heldComNumber = 0;
     int staleComNumber = 0;
+    int reusedComNumber = 0;
 };
 
 const QString Wand = QStringLiteral("00:11:22:33:44:55");
@@ -280,12 +282,28 @@ bool FakeSystem::addBluetooth(const Scene &scene)
         return number == 0 || TestFiles::write(m_view.comLockFolder + QStringLiteral("/COM%1.lock").arg(number),
                                                QByteArray::number(holder) + '\n');
     };
-    if (!claim(scene.heldComNumber, ::getpid()) || !claim(scene.staleComNumber, NeverRunning))
+    if (!claim(scene.heldComNumber, ::getpid()) || !claim(scene.staleComNumber, NeverRunning) ||
+        !claim(scene.reusedComNumber, ::getpid()))
         return false;
-    if (scene.heldComNumber > 0) {
+    if (scene.heldComNumber > 0 || scene.reusedComNumber > 0) {
         QDir(m_view.procFolder).mkpath(QString::number(::getpid()));
         TestFiles::write(path(QStringLiteral("proc/%1/comm").arg(::getpid())), "TK4-MX\n");
     }
+    // The kernel's lock table: the held claim's flock, and one on another file.
+    QByteArray locks = "1: FLOCK  ADVISORY  WRITE 812 fe:00:4242 0 EOF\n";
+    struct stat info = {};
+    if (scene.heldComNumber > 0 &&
+        ::stat(QFile::encodeName(m_view.comLockFolder + QStringLiteral("/COM%1.lock").arg(scene.heldComNumber))
+                   .constData(),
+               &info) == 0)
+        locks += QStringLiteral("2: FLOCK  ADVISORY  WRITE %1 %2:%3:%4 0 EOF\n")
+                     .arg(::getpid())
+                     .arg(major(info.st_dev), 2, 16, QLatin1Char('0'))
+                     .arg(minor(info.st_dev), 2, 16, QLatin1Char('0'))
+                     .arg(info.st_ino)
+                     .toLatin1();
+    if (!TestFiles::write(path(QStringLiteral("proc/locks")), locks))
+        return false;
 
     BluetoothView &bluetooth = m_view.bluetooth;
     bluetooth.state = scene.bluetoothd == Scene::Bluetoothd::NotRunning ? BluetoothView::State::NotRunning
@@ -672,6 +690,10 @@ void TestSetupCheck::faultsUsersMeet_data()
     s = bt;
     s.staleComNumber = 1;
     QTest::addRow("claim left by a program that ended taken for held")
+        << s << CheckStatus::Ready << QStringList{QStringLiteral("OK: Dravon's port COM 1 is the Bluetooth scanner")};
+    s = bt;
+    s.reusedComNumber = 1;
+    QTest::addRow("claim naming a process id given again taken for held, and that process to be killed")
         << s << CheckStatus::Ready << QStringList{QStringLiteral("OK: Dravon's port COM 1 is the Bluetooth scanner")};
     s = bt;
     s.portsConf += "COM2 = aa:bb:cc:dd:ee:ff\n";

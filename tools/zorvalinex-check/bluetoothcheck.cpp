@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <csignal>
 #include <optional>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace SetupChecks {
 
@@ -36,8 +38,33 @@ QString comLockPath(const SystemView &view, int number)
     return view.comLockFolder + QStringLiteral("/COM%1.lock").arg(number);
 }
 
-// The program that holds COM n's claim, 0 when none. The claim is an flock that goes with its process, and while it
-// is held the file names the process: read, never locked.
+// The processes that hold an flock on the file, from the kernel's lock table (<proc>/locks, lines such as
+// "1: FLOCK  ADVISORY  WRITE 4242 fe:00:10952715 0 EOF"); nullopt when the table cannot be read.
+std::optional<QList<qint64>> flockHolders(const QString &procFolder, const QString &path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QList<qint64>();
+    QFile table(procFolder + QStringLiteral("/locks"));
+    if (!table.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray file = QStringLiteral("%1:%2:%3")
+                                .arg(major(info.st_dev), 2, 16, QLatin1Char('0'))
+                                .arg(minor(info.st_dev), 2, 16, QLatin1Char('0'))
+                                .arg(info.st_ino)
+                                .toLatin1();
+    QList<qint64> holders;
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields.at(1) == "FLOCK" && fields.at(5) == file)
+            holders << fields.at(4).toLongLong();
+    }
+    return holders;
+}
+
+// The program that holds COM n's claim, 0 when none. The claim is an flock that goes with its process; the file
+// names the process, but one that ended without a word leaves its id behind, and the id may be another process's
+// by now: the kernel's lock table decides. Read, never locked.
 qint64 comLockHolder(const SystemView &view, int number)
 {
     if (view.comLockFolder.isEmpty())
@@ -45,8 +72,13 @@ qint64 comLockHolder(const SystemView &view, int number)
     QFile file(comLockPath(view, number));
     if (!file.open(QIODevice::ReadOnly))
         return 0;
-    const qint64 pid = file.read(32).trimmed().toLongLong();
-    return isRunning(pid) ? pid : 0;
+    const qint64 named = file.read(32).trimmed().toLongLong();
+    const std::optional<QList<qint64>> holders = flockHolders(view.procFolder, file.fileName());
+    if (!holders)
+        return isRunning(named) ? named : 0;
+    if (holders->isEmpty())
+        return 0;
+    return holders->contains(named) || isRunning(named) ? named : holders->constFirst();
 }
 
 // What stands between the programs and the scanner at this address, in the order in which opening the port finds
