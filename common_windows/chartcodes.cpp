@@ -2,6 +2,7 @@
 
 #include "chartcodes.h"
 
+#include "chartmessages.h"
 #include "settingcodes.h"
 
 namespace {
@@ -10,9 +11,9 @@ enum Charts : unsigned { OnWizardCommands = 1, OnQuantity = 2, OnManagerCommands
 
 struct Row
 {
-    const char *caption;
-    const char *key;     // a command code: its payload and symbology come from setting-codes.conf
-    const char *payload; // a quantity code: built in
+    const QString *caption; // a command code's; nullptr for a quantity code
+    const char *key;        // a command code: its payload and symbology come from setting-codes.conf
+    const char *payload;    // a quantity code: built in
     unsigned charts;
 };
 
@@ -21,26 +22,32 @@ struct Row
 // The command codes are the scanner's own, printed in its manual and not known here: the user writes them in
 // setting-codes.conf, and a chart shows a code that is not set as a marked empty cell.
 constexpr Row codeTable[] = {
-    {"Factory Default", "factory-default", nullptr, OnManagerCommands},
-    {"Default", "default", nullptr, OnWizardCommands},
-    {"Bluetooth SPP", "bluetooth-spp", nullptr, OnWizardCommands | OnManagerCommands},
-    {"Pairing", "pairing", nullptr, OnWizardCommands | OnManagerCommands},
-    {"Real Time", "real-time", nullptr, OnWizardCommands},
-    {"Inventory", "inventory", nullptr, OnWizardCommands},
+    {&ChartMessages::FactoryDefaultCode, "factory-default", nullptr, OnManagerCommands},
+    {&ChartMessages::DefaultCode, "default", nullptr, OnWizardCommands},
+    {&ChartMessages::BluetoothSppCode, "bluetooth-spp", nullptr, OnWizardCommands | OnManagerCommands},
+    {&ChartMessages::PairingCode, "pairing", nullptr, OnWizardCommands | OnManagerCommands},
+    {&ChartMessages::RealTimeCode, "real-time", nullptr, OnWizardCommands},
+    {&ChartMessages::InventoryCode, "inventory", nullptr, OnWizardCommands},
 
     // Quantity records: the scanner sends what it reads, and the download program groups "~n|" into a quantity.
-    {"1", nullptr, "~1|", OnQuantity},
-    {"2", nullptr, "~2|", OnQuantity},
-    {"3", nullptr, "~3|", OnQuantity},
-    {"4", nullptr, "~4|", OnQuantity},
-    {"5", nullptr, "~5|", OnQuantity},
-    {"6", nullptr, "~6|", OnQuantity},
-    {"7", nullptr, "~7|", OnQuantity},
-    {"8", nullptr, "~8|", OnQuantity},
-    {"9", nullptr, "~9|", OnQuantity},
-    {"0", nullptr, "~0|", OnQuantity},
-    {".", nullptr, "~.|", OnQuantity},
+    {nullptr, nullptr, "~1|", OnQuantity},
+    {nullptr, nullptr, "~2|", OnQuantity},
+    {nullptr, nullptr, "~3|", OnQuantity},
+    {nullptr, nullptr, "~4|", OnQuantity},
+    {nullptr, nullptr, "~5|", OnQuantity},
+    {nullptr, nullptr, "~6|", OnQuantity},
+    {nullptr, nullptr, "~7|", OnQuantity},
+    {nullptr, nullptr, "~8|", OnQuantity},
+    {nullptr, nullptr, "~9|", OnQuantity},
+    {nullptr, nullptr, "~0|", OnQuantity},
+    {nullptr, nullptr, "~.|", OnQuantity},
 };
+
+// A quantity code is captioned with the character it stands for: "~7|" is the 7.
+QString captionOf(const Row &row)
+{
+    return row.caption ? *row.caption : QString(QLatin1Char(row.payload[1]));
+}
 
 unsigned chartBit(Chart chart)
 {
@@ -63,7 +70,7 @@ QList<ChartCode> chartCodes(Chart chart, const SettingCodes &settings)
     for (const Row &row : codeTable) {
         if (!(row.charts & chartBit(chart)))
             continue;
-        ChartCode code{QString::fromLatin1(row.caption), {}, {}, Symbology::QrCode};
+        ChartCode code{captionOf(row), {}, {}, Symbology::QrCode};
         if (row.key) {
             code.key = QString::fromLatin1(row.key);
             if (const std::optional<SettingCode> set = settings.code(code.key)) {
@@ -98,7 +105,7 @@ QString settingCodeCaption(const QString &key)
 {
     for (const Row &row : codeTable) {
         if (row.key && key == QLatin1String(row.key))
-            return QString::fromLatin1(row.caption);
+            return captionOf(row);
     }
     return {};
 }

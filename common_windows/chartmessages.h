@@ -3,10 +3,26 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-// The words of the charts' codes a user reads: an empty cell, and why a line of setting-codes.conf is not taken.
+// The words of the charts' codes a user reads: the captions, an empty cell, and why a line of setting-codes.conf is
+// not taken.
 // Free of windows, for the set-up check too.
 namespace ChartMessages {
+
+// The command codes' captions under their barcodes; the quantity codes show the character they stand for.
+inline const QString FactoryDefaultCode = QStringLiteral("Factory Default");
+inline const QString DefaultCode = QStringLiteral("Default");
+inline const QString BluetoothSppCode = QStringLiteral("Bluetooth SPP");
+inline const QString PairingCode = QStringLiteral("Pairing");
+inline const QString RealTimeCode = QStringLiteral("Real Time");
+inline const QString InventoryCode = QStringLiteral("Inventory");
+
+// The symbologies' names for people; setting-codes.conf names them by their own words ("qr", "code128", ...).
+inline const QString QrCodeName = QStringLiteral("QR Code");
+inline const QString Code128Name = QStringLiteral("Code 128");
+inline const QString DataMatrixName = QStringLiteral("Data Matrix");
+inline const QString Pdf417Name = QStringLiteral("PDF417");
 
 inline const QString NotSet = QStringLiteral("NOT SET");
 
@@ -23,14 +39,15 @@ inline const QString EmptyPayload = QStringLiteral("the payload is empty");
 inline const QString BadHexEscape = QStringLiteral("\\x needs two hexadecimal digits");
 inline const QString TrailingBackslash = QStringLiteral("a lone \\ at the end of the payload (write \\\\)");
 
-inline QString unknownCode(const QString &key, const QString &known)
+inline QString unknownCode(const QString &key, const QStringList &known)
 {
-    return QStringLiteral("unknown code \"%1\"; the codes are %2").arg(key, known);
+    return QStringLiteral("unknown code \"%1\"; the codes are %2").arg(key, known.join(QStringLiteral(", ")));
 }
 
-inline QString unknownSymbology(const QString &word, const QString &known)
+inline QString unknownSymbology(const QString &word, const QStringList &known)
 {
-    return QStringLiteral("unknown symbology \"%1\"; the symbologies are %2").arg(word, known);
+    return QStringLiteral("unknown symbology \"%1\"; the symbologies are %2")
+        .arg(word, known.join(QStringLiteral(", ")));
 }
 
 inline QString unknownEscape(const QString &escape)

@@ -2,6 +2,8 @@
 
 #include "chartsymbol.h"
 
+#include "chartmessages.h"
+
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
 #include <ZXing/ReadBarcode.h>
@@ -86,13 +88,13 @@ QString symbologyName(Symbology symbology)
     case Symbology::QrCode:
         break;
     case Symbology::Code128:
-        return QStringLiteral("Code 128");
+        return ChartMessages::Code128Name;
     case Symbology::DataMatrix:
-        return QStringLiteral("Data Matrix");
+        return ChartMessages::DataMatrixName;
     case Symbology::Pdf417:
-        return QStringLiteral("PDF417");
+        return ChartMessages::Pdf417Name;
     }
-    return QStringLiteral("QR Code");
+    return ChartMessages::QrCodeName;
 }
 
 QList<Symbology> allSymbologies()

@@ -2,6 +2,7 @@
 
 #include "commandline.h"
 
+#include "commandlinemessages.h"
 #include "suiteversion.h"
 
 #include <QCommandLineParser>
@@ -14,9 +15,8 @@ namespace {
 struct Options
 {
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("?"), QStringLiteral("help")},
-                            QStringLiteral("Shows this help and ends.")};
-    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
-                               QStringLiteral("Shows the version and ends.")};
+                            CommandLineMessages::HelpOption};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}, CommandLineMessages::VersionOption};
 };
 
 void setUp(QCommandLineParser &parser, const Options &options)

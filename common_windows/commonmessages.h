@@ -6,8 +6,11 @@
 
 #include <QString>
 
-// Every caption and text of the chart and About windows, in one place.
+// Every caption and text of the chart and About windows and of the suite's logo, in one place.
 namespace CommonMessages {
+
+// The name on the suite's logo, beside its barcode bars.
+inline const QString LogoName = QStringLiteral("ZORVALINEX");
 
 inline const QString CommandChartTitle = QStringLiteral("Command Barcodes");
 inline const QString QuantityChartTitle = QStringLiteral("Quantity  Barcodes");

@@ -2,6 +2,8 @@
 
 #include "logo.h"
 
+#include "commonmessages.h"
+
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
@@ -24,7 +26,7 @@ QPixmap suiteLogo(QSize size)
         painter.drawRect(x, barTop, w, barHeight);
         x += w + 2;
     }
-    const QString name = QStringLiteral("ZORVALINEX");
+    const QString &name = CommonMessages::LogoName;
     const QRect textArea(x + 4, 0, size.width() - x - 8, size.height());
     QFont font(QStringLiteral("Sans Serif"));
     font.setBold(true);

@@ -89,12 +89,12 @@ Unescaped unescape(const QByteArray &text)
     return result;
 }
 
-QString symbologyKeys()
+QStringList symbologyKeys()
 {
     QStringList keys;
     for (Symbology symbology : allSymbologies())
         keys << symbologyKey(symbology);
-    return keys.join(QStringLiteral(", "));
+    return keys;
 }
 
 } // namespace
@@ -179,7 +179,7 @@ void SettingCodes::readLine(const QString &path, int number, QByteArray line, QH
         return bad(ChartMessages::TooManyWords);
     const QString key = words.at(0).toLower();
     if (!settingCodeKeys().contains(key))
-        return bad(ChartMessages::unknownCode(words.at(0), settingCodeKeys().join(QStringLiteral(", "))));
+        return bad(ChartMessages::unknownCode(words.at(0), settingCodeKeys()));
     Symbology symbology = Symbology::QrCode;
     if (words.size() == 2) {
         const std::optional<Symbology> named = symbologyFromKey(words.at(1));

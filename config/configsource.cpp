@@ -3,6 +3,7 @@
 #include "configsource.h"
 
 #include "configfile.h"
+#include "configmessages.h"
 
 #include <QFileInfo>
 
@@ -12,16 +13,16 @@ QString problemText(const LoadedConfig::PassedOver &file)
 {
     switch (file.problem) {
     case ConfigProblem::Incomplete:
-        return QStringLiteral("incomplete");
+        return ConfigMessages::Incomplete;
     case ConfigProblem::NotAFile:
-        return QStringLiteral("not a regular file");
+        return ConfigMessages::NotAFile;
     case ConfigProblem::Unreadable:
-        return QStringLiteral("unreadable: ") + file.detail;
+        return ConfigMessages::unreadable(file.detail);
     case ConfigProblem::None:
     case ConfigProblem::Missing:
         break;
     }
-    return QStringLiteral("not used");
+    return ConfigMessages::NotUsed;
 }
 
 } // namespace
@@ -31,8 +32,8 @@ ConfigSource ConfigSource::describe(const LoadedConfig &loaded, const QStringLis
     ConfigSource source;
     source.configuration = loaded.location >= 0 && loaded.location < locations.size()
                                ? QFileInfo(locations.at(loaded.location)).absoluteFilePath()
-                               : QStringLiteral("built-in fallback values");
+                               : ConfigMessages::BuiltInFallback;
     for (const LoadedConfig::PassedOver &file : loaded.passedOver)
-        source.passedOver << QStringLiteral("%1 (%2)").arg(QFileInfo(file.path).absoluteFilePath(), problemText(file));
+        source.passedOver << ConfigMessages::passedOver(QFileInfo(file.path).absoluteFilePath(), problemText(file));
     return source;
 }

@@ -55,6 +55,11 @@ template <typename Error, typename Facts> QString openFailure(Error error, const
         return QStringLiteral("The Bluetooth scanner %1 is out of reach or turned off. Turn it on, bring it closer, "
                               "then try again.")
             .arg(who);
+    case E::ConnectionBusy:
+        return QStringLiteral("The Bluetooth scanner %1 is busy with another Bluetooth connection (the desktop may be "
+                              "connecting to it right now). Wait a moment, or turn the scanner off and on again, then "
+                              "try again.")
+            .arg(who);
     case E::ProfileTaken:
         return QStringLiteral("COM%1 is the Bluetooth scanner %2, but another program uses the Bluetooth serial "
                               "profile, and only one program at a time can. Close the other program that talks to a "

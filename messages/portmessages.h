@@ -65,6 +65,7 @@ template <typename Port> QString openFailure(const Port &port)
     case Error::NotPaired:
     case Error::NoSppService:
     case Error::OutOfReach:
+    case Error::ConnectionBusy:
     case Error::ProfileTaken:
     case Error::BluetoothFailed:
     case Error::Stopped:

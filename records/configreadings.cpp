@@ -2,6 +2,7 @@
 
 #include "configreadings.h"
 
+#include "configmessages.h"
 #include "recordformatter.h"
 
 #include <QStringList>
@@ -20,22 +21,30 @@ int portNumberOf(const DownloadConfig &config)
     return readLeadingWholeNumber(comPort.sliced(std::min<qsizetype>(4, comPort.size())));
 }
 
-QString separatorCodeFault(const DownloadConfig &config)
+QList<SeparatorCode> outOfRangeSeparators(const DownloadConfig &config)
 {
-    // Name the culprits, so the operator knows which list to change in the wizard.
     static const QByteArray DownloadConfig::*const separators[] = {
         &DownloadConfig::RecordHeaderChar, &DownloadConfig::FieldSeparatorChar, &DownloadConfig::RecordTerminatorChar,
         &DownloadConfig::DateSeparatorChar, &DownloadConfig::RecordTerminator2Char};
-    QStringList fields;
+    QList<SeparatorCode> culprits;
     for (const DownloadConfig::Field &field : DownloadConfig::fieldTable()) {
         if (std::find(std::begin(separators), std::end(separators), field.member) == std::end(separators))
             continue;
         const QByteArray &text = config.*field.member;
         const int code = readLeadingWholeNumber(text);
         if (text != "NONE" && (code < 0 || code > 255))
-            fields << QStringLiteral("%1 \"%2\"").arg(QLatin1String(field.name), QString::fromLatin1(text));
+            culprits.append({field.name, text});
     }
+    return culprits;
+}
+
+QString separatorCodeFault(const DownloadConfig &config)
+{
+    // Name the culprits, so the operator knows which list to change in the wizard.
+    QStringList fields;
+    for (const SeparatorCode &culprit : outOfRangeSeparators(config))
+        fields << ConfigMessages::separatorField(QLatin1String(culprit.field), QString::fromLatin1(culprit.text));
     if (fields.isEmpty())
         return {};
-    return QStringLiteral("a separator code in kovwiz.cfg lies outside 0..255: ") + fields.join(QStringLiteral(", "));
+    return ConfigMessages::separatorsOutOfRange(fields);
 }

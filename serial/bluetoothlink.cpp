@@ -2,6 +2,7 @@
 
 #include "bluetoothlink.h"
 
+#include "linkmessages.h"
 #include "waits.h"
 
 #include <QDBusArgument>
@@ -38,6 +39,8 @@ OpenError openErrorFor(Bluez::Failure failure)
     case Bluez::Failure::ProfileTaken:
         return OpenError::ProfileTaken;
     case Bluez::Failure::InProgress:
+    case Bluez::Failure::AlreadyConnected:
+        return OpenError::ConnectionBusy;
     case Bluez::Failure::Other:
         break;
     }
@@ -128,8 +131,8 @@ bool BluetoothLink::failCall(Bluez::Call call, const QDBusMessage &reply)
 {
     m_facts.bluezError = reply.errorName();
     m_facts.bluezMessage = reply.errorMessage();
-    return fail(openErrorFor(Bluez::classify(call, reply.errorName(), reply.errorMessage())),
-                QStringLiteral("%1: %2").arg(reply.errorName(), reply.errorMessage()));
+    m_failure = Bluez::classify(call, reply.errorName(), reply.errorMessage());
+    return fail(openErrorFor(m_failure), QStringLiteral("%1: %2").arg(reply.errorName(), reply.errorMessage()));
 }
 
 QDBusMessage BluetoothLink::await(const QDBusPendingCall &call, const StopFlag *stop)
@@ -162,8 +165,7 @@ bool BluetoothLink::claim(int portNumber, const QString &address, const StopFlag
     case ComLock::Result::Taken:
         break;
     case ComLock::Result::HeldByOther:
-        return fail(OpenError::Busy,
-                    QStringLiteral("in use by another program (lock file %1)").arg(ComLock::pathFor(portNumber)));
+        return fail(OpenError::Busy, LinkMessages::heldByComLock(ComLock::pathFor(portNumber)));
     case ComLock::Result::Failed:
         return fail(OpenError::DeviceError, m_lock.errorText());
     }
@@ -179,7 +181,7 @@ bool BluetoothLink::registerProfile(const StopFlag *stop)
     // 2. Adapter and device, only read: a device that is not paired is refused before anything could pair it.
     QDBusConnection bus = systemBus();
     if (!bus.isConnected())
-        return fail(OpenError::BluetoothNotRunning, QStringLiteral("no system bus: %1").arg(bus.lastError().message()));
+        return fail(OpenError::BluetoothNotRunning, LinkMessages::noSystemBus(bus.lastError().message()));
     const QDBusMessage query = QDBusMessage::createMethodCall(
         Bluez::Service, QStringLiteral("/"), Bluez::ObjectManagerInterface, QStringLiteral("GetManagedObjects"));
     const QDBusMessage objects = await(bus.asyncCall(query, QueryTimeoutMs), stop);
@@ -196,7 +198,7 @@ bool BluetoothLink::registerProfile(const StopFlag *stop)
         m_profilePath = QStringLiteral("/org/zorvalinex/spp%1").arg(++profiles);
         if (!bus.registerObject(m_profilePath, m_profile.get(), QDBusConnection::ExportAllSlots)) {
             const QString path = std::exchange(m_profilePath, QString());
-            return fail(OpenError::BluetoothFailed, QStringLiteral("cannot export %1").arg(path));
+            return fail(OpenError::BluetoothFailed, LinkMessages::cannotExport(path));
         }
     }
     m_profile->expectedDevice = m_devicePath;
@@ -218,19 +220,19 @@ bool BluetoothLink::registerProfile(const StopFlag *stop)
 bool BluetoothLink::checkDevice(const QDBusMessage &reply)
 {
     if (reply.arguments().isEmpty())
-        return fail(OpenError::BluetoothFailed, QStringLiteral("GetManagedObjects gave no answer"));
+        return fail(OpenError::BluetoothFailed, LinkMessages::NoObjectList);
     const auto managed = qdbus_cast<Bluez::ManagedObjects>(reply.arguments().first());
     const Bluez::Objects objects = Bluez::Objects::fromManagedObjects(managed);
     if (objects.adapters.isEmpty())
-        return fail(OpenError::NoAdapter, QStringLiteral("no adapter"));
+        return fail(OpenError::NoAdapter, LinkMessages::NoAdapter);
     const bool anyPowered = std::any_of(objects.adapters.begin(), objects.adapters.end(),
                                         [](const Bluez::Adapter &adapter) { return adapter.powered; });
     const Bluez::Device *device = objects.device(m_facts.address);
     if (!device) {
         // A switched-off adapter may be why the device is not listed.
         if (!anyPowered)
-            return fail(OpenError::AdapterOff, QStringLiteral("no adapter is powered"));
-        return fail(OpenError::NotPaired, QStringLiteral("bluetoothd does not know the device"));
+            return fail(OpenError::AdapterOff, LinkMessages::NoAdapterPowered);
+        return fail(OpenError::NotPaired, LinkMessages::DeviceUnknown);
     }
     m_facts.name = device->alias;
     m_devicePath = device->path;
@@ -238,9 +240,9 @@ bool BluetoothLink::checkDevice(const QDBusMessage &reply)
     if (adapter)
         m_facts.adapter = adapter->alias;
     if (!adapter || !adapter->powered)
-        return fail(OpenError::AdapterOff, QStringLiteral("the adapter %1 is not powered").arg(device->adapter));
+        return fail(OpenError::AdapterOff, LinkMessages::adapterNotPowered(device->adapter));
     if (!device->paired)
-        return fail(OpenError::NotPaired, QStringLiteral("the device is not paired"));
+        return fail(OpenError::NotPaired, LinkMessages::DeviceNotPaired);
     return true;
 }
 
@@ -251,13 +253,38 @@ int BluetoothLink::connectLink(const StopFlag *stop)
     m_facts.bluezError.clear();
     m_facts.bluezMessage.clear();
     if (!m_lock.isHeld()) {
-        fail(OpenError::BluetoothFailed, QStringLiteral("the port is not claimed"));
+        fail(OpenError::BluetoothFailed, LinkMessages::PortNotClaimed);
         return -1;
     }
     // bluetoothd let go of our profile (it was restarted, or stopped) while the COM number stayed ours: register
     // again, or learn why not.
     if (!m_registered && !registerProfile(stop))
         return -1;
+    const int fd = requestLink(stop);
+    if (fd >= 0 || m_failure != Bluez::Failure::AlreadyConnected)
+        return fd;
+    // bluetoothd counts the scanner's serial link as up already (a link it did not see go, or one made outside this
+    // port): have it let go of that once, then ask again. Should that not bring the link either, the caller waits
+    // and tries again, as for a scanner out of reach.
+    if (!disconnectProfile(stop))
+        return -1;
+    return requestLink(stop);
+}
+
+bool BluetoothLink::disconnectProfile(const StopFlag *stop)
+{
+    QDBusMessage request = QDBusMessage::createMethodCall(Bluez::Service, m_devicePath, Bluez::DeviceInterface,
+                                                          QStringLiteral("DisconnectProfile"));
+    request << Bluez::SppUuid;
+    // Its answer does not matter (a link already gone is "not connected"); the next ConnectProfile tells.
+    if (await(systemBus().asyncCall(request, QueryTimeoutMs), stop).type() == QDBusMessage::InvalidMessage)
+        return fail(OpenError::Stopped, QStringLiteral("stopped"));
+    return true;
+}
+
+int BluetoothLink::requestLink(const StopFlag *stop)
+{
+    m_failure = Bluez::Failure::Other;
     m_profile->dropSocket();
     QDBusMessage request = QDBusMessage::createMethodCall(Bluez::Service, m_devicePath, Bluez::DeviceInterface,
                                                           QStringLiteral("ConnectProfile"));
@@ -282,7 +309,7 @@ int BluetoothLink::connectLink(const StopFlag *stop)
     if (reply.type() == QDBusMessage::ErrorMessage)
         failCall(Bluez::Call::ConnectProfile, reply);
     else
-        fail(OpenError::BluetoothFailed, QStringLiteral("bluetoothd connected the scanner but handed over no link"));
+        fail(OpenError::BluetoothFailed, LinkMessages::NoLinkHandedOver);
     return -1;
 }
 

@@ -55,6 +55,10 @@ private:
     bool checkDevice(const QDBusMessage &reply);
     // Checks adapter and device, and registers the profile (exported once per claim).
     bool registerProfile(const StopFlag *stop);
+    // One ConnectProfile: the socket, or -1.
+    int requestLink(const StopFlag *stop);
+    // DisconnectProfile for SPP; false only when stopped.
+    bool disconnectProfile(const StopFlag *stop);
 
     ComLock m_lock;
     std::unique_ptr<SppProfile> m_profile;
@@ -63,6 +67,7 @@ private:
     QString m_devicePath;
     bool m_registered = false;
     SerialPort::OpenError m_error = SerialPort::OpenError::None;
+    Bluez::Failure m_failure = Bluez::Failure::Other; // of the last failed call
     QString m_errorText;
     BluetoothFacts m_facts;
 };

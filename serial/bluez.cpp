@@ -156,8 +156,10 @@ Failure classify(Call call, const QString &errorName, const QString &errorMessag
         return Failure::AdapterOff;
     if (named("org.bluez.Error.DoesNotExist") || named("org.freedesktop.DBus.Error.UnknownObject"))
         return Failure::NotPaired;
-    if (named("org.bluez.Error.InProgress"))
+    if (named("org.bluez.Error.InProgress") || says("in progress") || says("connection-busy"))
         return Failure::InProgress;
+    if (named("org.bluez.Error.AlreadyConnected") || says("already connected") || says("already-connected"))
+        return Failure::AlreadyConnected;
     if (named("org.freedesktop.DBus.Error.NoReply") || named("org.freedesktop.DBus.Error.Timeout"))
         return Failure::OutOfReach;
     if (call == Call::RegisterProfile &&

@@ -64,13 +64,14 @@ struct Objects
 
 // What a failed call means for the operator. The names vary between BlueZ versions, so the message text counts too.
 enum class Failure {
-    NotRunning,   // no bluetoothd on the bus (or no system bus)
-    AdapterOff,   // NotReady
-    NotPaired,    // the device is unknown
-    NoSppService, // "br-connection-profile-unavailable" under any name, or NotAvailable
-    OutOfReach,   // page time-out, host down, no answer in time
-    ProfileTaken, // "UUID already registered": another program holds the SPP profile
-    InProgress,   // a connection attempt is already running
+    NotRunning,       // no bluetoothd on the bus (or no system bus)
+    AdapterOff,       // NotReady
+    NotPaired,        // the device is unknown
+    NoSppService,     // "br-connection-profile-unavailable" under any name, or NotAvailable
+    OutOfReach,       // page time-out, host down, no answer in time
+    ProfileTaken,     // "UUID already registered": another program holds the SPP profile
+    InProgress,       // a connection attempt is already running (the desktop's own, say)
+    AlreadyConnected, // bluetoothd holds a link to the device already: a stale one, or through another profile
     Other,
 };
 enum class Call { RegisterProfile, ConnectProfile, Other };

@@ -2,6 +2,8 @@
 
 #include "bluezdirectory.h"
 
+#include "linkmessages.h"
+
 #include <QDBusArgument>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
@@ -18,7 +20,7 @@ void BluezDirectory::start()
     if (!m_bus.isConnected()) {
         m_available = false;
         m_loaded = true;
-        m_errorText = QStringLiteral("no system bus: %1").arg(m_bus.lastError().message());
+        m_errorText = LinkMessages::noSystemBus(m_bus.lastError().message());
         Q_EMIT changed();
         return;
     }
@@ -37,7 +39,7 @@ void BluezDirectory::start()
                     if (owner.isEmpty()) {
                         m_available = false;
                         m_objects = {};
-                        m_errorText = QStringLiteral("bluetoothd left the bus");
+                        m_errorText = LinkMessages::BluetoothdLeftBus;
                         Q_EMIT changed();
                     } else {
                         reload();

@@ -2,6 +2,8 @@
 
 #include "comlock.h"
 
+#include "linkmessages.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -28,7 +30,7 @@ ComLock::Result ComLock::acquire(int portNumber)
     const QString path = pathFor(portNumber);
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
-        m_errorText = QStringLiteral("cannot create %1").arg(folder);
+        m_errorText = LinkMessages::cannotCreate(folder);
         return Result::Failed;
     }
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

@@ -2,6 +2,7 @@
 
 #include "portmap.h"
 
+#include "linkmessages.h"
 #include "portnaming.h"
 
 #include <QDir>
@@ -182,7 +183,7 @@ bool PortMapFile::write(QString *error) const
     const QFileInfo info(m_path);
     if (!QDir().mkpath(info.absolutePath())) {
         if (error)
-            *error = QStringLiteral("cannot create the folder %1").arg(info.absolutePath());
+            *error = LinkMessages::cannotCreateFolder(info.absolutePath());
         return false;
     }
     QSaveFile file(m_path);

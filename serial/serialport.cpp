@@ -3,6 +3,7 @@
 #include "serialport.h"
 
 #include "bluetoothlink.h"
+#include "linkmessages.h"
 #include "portmap.h"
 #include "portnaming.h"
 #include "uucplock.h"
@@ -197,12 +198,12 @@ bool SerialPort::claimPort(const StopFlag *stop)
 
     if (!parseSettings(m_settings)) {
         m_openError = OpenError::BadSettings;
-        m_errorText = QStringLiteral("unusable port settings \"%1\"").arg(m_settings);
+        m_errorText = LinkMessages::unusableSettings(m_settings);
         return false;
     }
     if (m_portNumber < 1) {
         m_openError = OpenError::BadPortNumber;
-        m_errorText = QStringLiteral("no port number");
+        m_errorText = LinkMessages::NoPortNumber;
         return false;
     }
     const PortTarget target = resolvePort(m_portNumber);
@@ -220,7 +221,7 @@ bool SerialPort::claimPort(const StopFlag *stop)
         m_bluetooth = std::make_unique<BluetoothLink>();
         connect(m_bluetooth.get(), &BluetoothLink::linkEndedByBluez, this, [this] {
             if (isOpen())
-                failLink(QStringLiteral("bluetoothd ended the link"));
+                failLink(LinkMessages::BluetoothdEndedLink);
         });
     }
     const bool claimed = m_bluetooth->claim(m_portNumber, target.value, stop);
@@ -279,27 +280,23 @@ bool SerialPort::openTty(const QString &device)
     // still keep other programs out, and a lock that another program took there is still honoured.
     if (m_lock->acquire(realDevice) == UucpLock::Result::HeldByOther) {
         m_lockHolder = m_lock->holder();
-        const QString holder = m_lockHolder > 0 ? QStringLiteral("process %1").arg(m_lockHolder)
-                                                : QStringLiteral("a program whose lock file names no process");
-        return fail(OpenError::Busy,
-                    QStringLiteral("in use by another program (%1, lock file %2)").arg(holder, m_lock->path()));
+        return fail(OpenError::Busy, LinkMessages::heldByLockFile(m_lockHolder, m_lock->path()));
     }
 
     const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
-        return fail(openErrorFor(err),
-                    err == EBUSY ? QStringLiteral("in use by another program (exclusive mode)") : systemError(err));
+        return fail(openErrorFor(err), err == EBUSY ? LinkMessages::HeldExclusively : systemError(err));
     }
     // The lock sits on the device itself, so two links named COM1 in different folders never block each other,
     // while a second program on the same device is refused.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
-        return fail(OpenError::Busy, QStringLiteral("in use by another program (flock)"));
+        return fail(OpenError::Busy, LinkMessages::HeldByFlock);
     }
     if (!::isatty(fd) || !applyLine(fd, *line)) {
         ::close(fd);
-        return fail(OpenError::DeviceError, QStringLiteral("not a serial line"));
+        return fail(OpenError::DeviceError, LinkMessages::NotASerialLine);
     }
     // Exclusive mode: a later open by anyone but root fails with EBUSY while we hold the line.
     ::ioctl(fd, TIOCEXCL);
@@ -387,8 +384,8 @@ std::size_t SerialPort::fillBuffer()
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             break;
         // 0 is a hang-up on a non-blocking tty; anything else is a device that went away.
-        failLink(n == 0 ? QStringLiteral("the link was closed by the other side")
-                        : QStringLiteral("the link failed: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        failLink(n == 0 ? LinkMessages::ClosedByOtherSide
+                        : LinkMessages::linkFailed(QString::fromLocal8Bit(std::strerror(errno))));
         break;
     }
     if (m_readNotifier)
@@ -446,7 +443,7 @@ void SerialPort::onWritable()
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             break;
-        failLink(QStringLiteral("sending failed: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        failLink(LinkMessages::sendingFailed(QString::fromLocal8Bit(std::strerror(errno))));
         return;
     }
     if (m_writeNotifier)

@@ -42,13 +42,15 @@ public:
         Busy,
         NoPermission,
         DeviceError,
-        // A Bluetooth port (see BluetoothLink). All but OutOfReach are final: trying again does not help.
+        // A Bluetooth port (see BluetoothLink). All but OutOfReach and ConnectionBusy are final: trying again does
+        // not help.
         BluetoothNotRunning,
         NoAdapter,
         AdapterOff,
         NotPaired,
         NoSppService,
         OutOfReach,
+        ConnectionBusy, // bluetoothd is busy connecting the scanner, or holds a link to it that it would not give up
         ProfileTaken,
         BluetoothFailed,
         Stopped,
@@ -78,7 +80,7 @@ public:
     // Bluetooth: takes the COM number, checks adapter and device, registers the profile, and connects nothing yet.
     // A tty is opened whole.
     bool claimPort(const StopFlag *stop = nullptr);
-    // Bluetooth: asks bluetoothd for the link to the claimed scanner; may be tried again after OutOfReach.
+    // Bluetooth: asks bluetoothd for the link to the claimed scanner; may be tried again after a passing failure.
     bool connectLink(const StopFlag *stop = nullptr);
     // Gives all of the claims back; ends a Bluetooth wait in progress.
     void closePort();
@@ -87,7 +89,10 @@ public:
     // Bluetooth: a lost link keeps the claim, so that only the connection has to be tried again.
     void setKeepClaimOnLinkLoss(bool keep) { m_keepClaimOnLinkLoss = keep; }
     // True for the failures that waiting for the scanner can mend.
-    static bool isPassing(OpenError error) { return error == OpenError::OutOfReach; }
+    static bool isPassing(OpenError error)
+    {
+        return error == OpenError::OutOfReach || error == OpenError::ConnectionBusy;
+    }
     const BluetoothFacts &bluetoothFacts() const { return m_bluetoothFacts; }
     OpenError openError() const { return m_openError; }
     // Set when the device went away or failed while open; the port is closed by then.

@@ -57,7 +57,7 @@ CycleResult DownloadCycle::run()
         if (m_result.recordTotal == 0) {
             FlushInput(m_steps.port());
             m_view.showStep(DownloadView::Step::NoData);
-            if (!m_steps.pause(CycleTiming::NoDataShownMs))
+            if (!lastPause(CycleTiming::NoDataShownMs))
                 return finishEnded();
             m_result.end = CycleEnd::NoData;
             return m_result;
@@ -109,10 +109,17 @@ CycleResult DownloadCycle::finishDownload(const RecordDownload &download)
         return m_result;
     }
     m_view.showStep(DownloadView::Step::Done);
-    if (!m_steps.pause(CycleTiming::DoneShownMs))
+    if (!lastPause(CycleTiming::DoneShownMs))
         return finishEnded();
     m_result.end = CycleEnd::Done;
     return m_result;
+}
+
+bool DownloadCycle::lastPause(int ms)
+{
+    // The job is over: the scanner switched off now (what an operator does next) loses nothing and changes no end.
+    // Only a stop still ends the run here.
+    return PauseMs(ms, &m_stop.flag());
 }
 
 DownloadCycle::Reach DownloadCycle::reachScanner()

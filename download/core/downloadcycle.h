@@ -71,6 +71,8 @@ private:
     // "Off Line", then the rest of the delay before the next connection attempt; false when stopped.
     bool showAway();
     CycleResult finishDownload(const RecordDownload &download);
+    // The pause before the program ends, once the job is done or there was nothing to do; false when stopped.
+    bool lastPause(int ms);
     Attempt queryScanner();
     // Sends a query and waits for the first byte of its answer; nothing when it came, else how the attempt ended.
     std::optional<Attempt> sendQuery(const QByteArray &frame);

@@ -20,24 +20,15 @@ CommandStep pause(int ms)
 }
 
 // A mode or standby setting: one frame, no flush, no reply.
-ManagerCommand setting(const char *objectName, const char *caption, Op op)
+ManagerCommand setting(const char *objectName, Op op)
 {
-    return {objectName,
-            QLatin1String(caption),
-            false,
-            Question::None,
-            {send(CommandFrame::command(op))},
-            ReplyUse::None,
-            0,
-            objectName,
-            false};
+    return {objectName, false, Question::None, {send(CommandFrame::command(op))}, ReplyUse::None, 0, objectName, false};
 }
 
 QList<ManagerCommand> buildTable()
 {
     return {
         {"Command4",
-         QStringLiteral("Total Records"),
          true,
          {},
          {send(CommandFrame::command(Op::TotalRecords))},
@@ -46,7 +37,6 @@ QList<ManagerCommand> buildTable()
          "Command4",
          false},
         {"Command9",
-         QStringLiteral("Battery Status"),
          true,
          {},
          {send(CommandFrame::command(Op::BatteryStatus))},
@@ -55,7 +45,6 @@ QList<ManagerCommand> buildTable()
          "Command9",
          false},
         {"Command24",
-         QStringLiteral("Version"),
          true,
          {},
          {send(CommandFrame::command(Op::Version))},
@@ -64,7 +53,6 @@ QList<ManagerCommand> buildTable()
          "Command24",
          false},
         {"Command5",
-         QStringLiteral("Scan"),
          true,
          {},
          {send(CommandFrame::scan())},
@@ -74,7 +62,6 @@ QList<ManagerCommand> buildTable()
          false},
         // Its wait greys Scan, not itself: a second Stop Scan is always allowed.
         {"Command7",
-         QStringLiteral("Stop Scan"),
          true,
          {},
          {send(CommandFrame::stopScan())},
@@ -83,7 +70,6 @@ QList<ManagerCommand> buildTable()
          "Command5",
          false},
         {"Command26",
-         QStringLiteral("Test Buzzer"),
          true,
          {},
          {send(CommandFrame::buzzer(0x0D)), pause(ScannerTiming::BuzzerPauseMs), send(CommandFrame::buzzer(0x06))},
@@ -92,7 +78,6 @@ QList<ManagerCommand> buildTable()
          "Command26",
          false},
         {"Command25",
-         QStringLiteral("Test Vibrator"),
          true,
          {},
          {send(CommandFrame::vibrator(0x03)), pause(ScannerTiming::VibratorPauseMs), send(CommandFrame::vibrator(0x03)),
@@ -101,17 +86,16 @@ QList<ManagerCommand> buildTable()
          ScannerTiming::ShortReplyLimitMs,
          "Command25",
          false},
-        setting("Command13", "Inventory Mode", Op::InventoryMode),
-        setting("Command14", "Real Time Mode", Op::RealTimeMode),
-        setting("Command8", "Mixed Mode", Op::MixedMode),
-        setting("Command15", "Standby in 30 Sec.", Op::Standby30Sec),
-        setting("Command32", "Standby in 2 Min.", Op::Standby2Min),
-        setting("Command18", "Standby in 5 Min.", Op::Standby5Min),
-        setting("Command20", "Standby in 10 Min.", Op::Standby10Min),
-        setting("Command22", "Standby 30 Min.", Op::Standby30Min),
-        setting("Command23", "Standby Never", Op::StandbyNever),
+        setting("Command13", Op::InventoryMode),
+        setting("Command14", Op::RealTimeMode),
+        setting("Command8", Op::MixedMode),
+        setting("Command15", Op::Standby30Sec),
+        setting("Command32", Op::Standby2Min),
+        setting("Command18", Op::Standby5Min),
+        setting("Command20", Op::Standby10Min),
+        setting("Command22", Op::Standby30Min),
+        setting("Command23", Op::StandbyNever),
         {"Command16",
-         QStringLiteral("Clear Memory"),
          false,
          Question::ClearMemory,
          {send(CommandFrame::command(Op::ClearMemory))},
@@ -120,7 +104,6 @@ QList<ManagerCommand> buildTable()
          "Command16",
          false},
         {"Command6",
-         QStringLiteral("Power Off"),
          false,
          Question::PowerOff,
          {send(CommandFrame::command(Op::PowerOff)), pause(ScannerTiming::PowerOffPauseMs)},

@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QLatin1String>
 #include <QList>
-#include <QString>
 
 // One step of a command: a frame to write, or (with an empty frame) a pause.
 struct CommandStep
@@ -25,11 +24,11 @@ enum class ReplyUse {
     Drop,         // dropped; a time-out passes silently
 };
 
-// One button of the main window that sends frames to the scanner.
+// One button of the main window that sends frames to the scanner. The button's designed name is its id; its caption
+// is the window's (managermessages.h).
 struct ManagerCommand
 {
     const char *objectName;
-    QString caption;
     bool flushFirst;
     Question question; // asked first (Yes/No) unless None
     QList<CommandStep> steps;

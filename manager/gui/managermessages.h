@@ -8,6 +8,7 @@
 #include "portmessages.h"
 
 #include <QByteArray>
+#include <QLatin1String>
 #include <QString>
 
 // Every caption and text the manager shows in a message box or window title, in one place.
@@ -24,6 +25,62 @@ inline const QString QuestionTitle;
 inline const QString MainCaption = QStringLiteral("ZORVALINEX  Bluetooth SPP manager");
 inline const QString LiveCaption = QStringLiteral("RX Data");
 inline const QString MemoryCaption = QStringLiteral("Download Memory data");
+
+// The main window's labels; the indicator's state for a screen reader, which cannot see its colour.
+inline const QString PortLabel = QStringLiteral("Com PORT");
+inline const QString CommandsFrame = QStringLiteral("Commands list");
+inline const QString Connected = QStringLiteral("Connected");
+inline const QString NotConnected = QStringLiteral("Not connected");
+
+// The buttons of the receiving windows, and Quit of the main window too.
+inline const QString ClearListButton = QStringLiteral("Clear list");
+inline const QString AppendButton = QStringLiteral("Append to DATA.TXT");
+inline const QString DeleteButton = QStringLiteral("Delete DATA.TXT");
+inline const QString QuitButton = QStringLiteral("Quit");
+inline const QString DownloadButton = QStringLiteral("Download data");
+
+// The main window's buttons by their designed names: its own and the scanner commands of the command table.
+struct ButtonCaption
+{
+    QLatin1String objectName;
+    QString caption;
+};
+inline const ButtonCaption MainButtons[] = {
+    {QLatin1String("Command34"), QStringLiteral("Command barcodes")},
+    {QLatin1String("Command1"), QStringLiteral("Connect")},
+    {QLatin1String("Command2"), QStringLiteral("Disconnect")},
+    {QLatin1String("Command3"), QuitButton},
+    {QLatin1String("Command33"), QStringLiteral("About")},
+    {QLatin1String("Command19"), QStringLiteral("RX Data")},
+    {QLatin1String("Command17"), QStringLiteral("RX Memory data")},
+    {QLatin1String("Command4"), QStringLiteral("Total Records")},
+    {QLatin1String("Command9"), QStringLiteral("Battery Status")},
+    {QLatin1String("Command24"), QStringLiteral("Version")},
+    {QLatin1String("Command5"), QStringLiteral("Scan")},
+    {QLatin1String("Command7"), QStringLiteral("Stop Scan")},
+    {QLatin1String("Command26"), QStringLiteral("Test Buzzer")},
+    {QLatin1String("Command25"), QStringLiteral("Test Vibrator")},
+    {QLatin1String("Command13"), QStringLiteral("Inventory Mode")},
+    {QLatin1String("Command14"), QStringLiteral("Real Time Mode")},
+    {QLatin1String("Command8"), QStringLiteral("Mixed Mode")},
+    {QLatin1String("Command15"), QStringLiteral("Standby in 30 Sec.")},
+    {QLatin1String("Command32"), QStringLiteral("Standby in 2 Min.")},
+    {QLatin1String("Command18"), QStringLiteral("Standby in 5 Min.")},
+    {QLatin1String("Command20"), QStringLiteral("Standby in 10 Min.")},
+    {QLatin1String("Command22"), QStringLiteral("Standby 30 Min.")},
+    {QLatin1String("Command23"), QStringLiteral("Standby Never")},
+    {QLatin1String("Command16"), QStringLiteral("Clear Memory")},
+    {QLatin1String("Command6"), QStringLiteral("Power Off")},
+};
+
+inline QString mainButton(QLatin1String objectName)
+{
+    for (const ButtonCaption &button : MainButtons) {
+        if (button.objectName == objectName)
+            return button.caption;
+    }
+    return {};
+}
 
 inline const QString ConnectComPort = QStringLiteral("Connect Com port");
 inline const QString ComPortError = QStringLiteral("Com Port Error");

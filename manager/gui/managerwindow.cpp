@@ -37,12 +37,7 @@ ConnectionLook connectionLook(bool connected)
 }
 
 // The buttons that open a receiving window rather than send a command.
-struct WindowButton
-{
-    const char *objectName;
-    const char *caption;
-};
-const WindowButton WindowButtons[] = {{"Command19", "RX Data"}, {"Command17", "RX Memory data"}};
+const char *const WindowButtons[] = {"Command19", "Command17"};
 
 // The command columns of "Commands list", top to bottom.
 const char *const CommandColumns[3][6] = {
@@ -81,7 +76,7 @@ void ManagerWindow::buildWindow()
     picture->setPixmap(suiteLogo(QSize(240, 64)));
     top->addWidget(picture);
     top->addStretch();
-    QPushButton *barcodes = addButton(this, "Command34", QStringLiteral("Command barcodes"));
+    QPushButton *barcodes = addButton(this, "Command34");
     top->addWidget(barcodes, 0, Qt::AlignBottom);
     root->addLayout(top);
 
@@ -89,7 +84,7 @@ void ManagerWindow::buildWindow()
     auto *connection = new QGroupBox(this);
     connection->setObjectName(QStringLiteral("Frame1"));
     auto *connectionLayout = new QVBoxLayout(connection);
-    auto *portLabel = new QLabel(QStringLiteral("Com PORT"), connection);
+    auto *portLabel = new QLabel(ManagerMessages::PortLabel, connection);
     portLabel->setObjectName(QStringLiteral("Label23"));
     connectionLayout->addWidget(portLabel);
     m_ports = new PortComboBox(connection);
@@ -103,29 +98,29 @@ void ManagerWindow::buildWindow()
     m_indicator->setFrameShadow(QFrame::Sunken);
     connectionLayout->addWidget(m_indicator);
     auto *pairs = new QGridLayout;
-    m_connect = addButton(connection, "Command1", QStringLiteral("Connect"));
+    m_connect = addButton(connection, "Command1");
     pairs->addWidget(m_connect, 0, 0);
-    pairs->addWidget(addButton(connection, "Command2", QStringLiteral("Disconnect")), 0, 1);
+    pairs->addWidget(addButton(connection, "Command2"), 0, 1);
     pairs->addWidget(addCommandButton(connection, "Command26"), 1, 0);
     pairs->addWidget(addCommandButton(connection, "Command25"), 1, 1);
-    QPushButton *quitButton = addButton(connection, "Command3", QStringLiteral("Quit"));
+    QPushButton *quitButton = addButton(connection, "Command3");
     pairs->addWidget(quitButton, 2, 0);
-    QPushButton *about = addButton(connection, "Command33", QStringLiteral("About"));
+    QPushButton *about = addButton(connection, "Command33");
     pairs->addWidget(about, 2, 1);
     connectionLayout->addLayout(pairs);
     connectionLayout->addStretch();
     body->addWidget(connection);
 
-    auto *commands = new QGroupBox(QStringLiteral("Commands list"), this);
+    auto *commands = new QGroupBox(ManagerMessages::CommandsFrame, this);
     commands->setObjectName(QStringLiteral("Commandi"));
     auto *grid = new QGridLayout(commands);
     for (int column = 0; column < 3; ++column) {
         for (int row = 0; row < 6; ++row) {
             const char *name = CommandColumns[column][row];
             QPushButton *b = nullptr;
-            for (const WindowButton &opener : WindowButtons) {
-                if (qstrcmp(opener.objectName, name) == 0)
-                    b = addButton(commands, name, QLatin1String(opener.caption));
+            for (const char *opener : WindowButtons) {
+                if (qstrcmp(opener, name) == 0)
+                    b = addButton(commands, name);
             }
             grid->addWidget(b ? b : addCommandButton(commands, name), row, column);
         }
@@ -145,9 +140,9 @@ void ManagerWindow::buildWindow()
             &ManagerWindow::openReceivingWindow<MemoryWindow>);
 }
 
-QPushButton *ManagerWindow::addButton(QWidget *parent, const char *objectName, const QString &caption)
+QPushButton *ManagerWindow::addButton(QWidget *parent, const char *objectName)
 {
-    QPushButton *b = Look::button(parent, objectName, caption);
+    QPushButton *b = Look::button(parent, objectName, ManagerMessages::mainButton(QLatin1String(objectName)));
     m_buttons.insert(QLatin1String(objectName), b);
     return b;
 }
@@ -155,7 +150,7 @@ QPushButton *ManagerWindow::addButton(QWidget *parent, const char *objectName, c
 QPushButton *ManagerWindow::addCommandButton(QWidget *parent, const char *objectName)
 {
     const ManagerCommand *command = findManagerCommand(QLatin1String(objectName));
-    QPushButton *b = addButton(parent, objectName, command->caption);
+    QPushButton *b = addButton(parent, objectName);
     connect(b, &QPushButton::clicked, this, [this, command] { m_runner.run(*command); });
     return b;
 }
@@ -208,7 +203,7 @@ void ManagerWindow::showConnected(bool connected)
     QPalette palette = m_indicator->palette();
     palette.setColor(QPalette::Window, look.indicator);
     m_indicator->setPalette(palette);
-    m_indicator->setAccessibleDescription(connected ? QStringLiteral("Connected") : QStringLiteral("Not connected"));
+    m_indicator->setAccessibleDescription(connected ? ManagerMessages::Connected : ManagerMessages::NotConnected);
     m_ports->setEnabled(look.portChoiceEnabled);
     m_connect->setEnabled(look.portChoiceEnabled);
 }

@@ -31,7 +31,7 @@ protected:
 
 private:
     void buildWindow();
-    QPushButton *addButton(QWidget *parent, const char *objectName, const QString &caption);
+    QPushButton *addButton(QWidget *parent, const char *objectName);
     QPushButton *addCommandButton(QWidget *parent, const char *objectName);
     void connectPort();
     void quit();

@@ -26,7 +26,7 @@ MemoryWindow::MemoryWindow(ManagerSession &session, QWidget *parent)
     // Made in screen order, one statement each: the order of making is the Tab order and the order a screen
     // reader reads.
     QPushButton *clear = clearButton(ListActions::ClearRule::AskFirst);
-    m_downloadButton = button("Command17", QStringLiteral("Download data"));
+    m_downloadButton = button("Command17", ManagerMessages::DownloadButton);
     QPushButton *quit = quitButton("Command1");
     QPushButton *append = appendButton("Command3");
     QPushButton *remove = deleteButton();

@@ -28,28 +28,28 @@ ReceivingWindow::ReceivingWindow(ManagerSession &session, const char *objectName
 
 QPushButton *ReceivingWindow::clearButton(ListActions::ClearRule rule)
 {
-    QPushButton *b = button("clear", QStringLiteral("Clear list"));
+    QPushButton *b = button("clear", ManagerMessages::ClearListButton);
     connect(b, &QPushButton::clicked, this, [this, rule] { m_actions.clearList(rule); });
     return b;
 }
 
 QPushButton *ReceivingWindow::appendButton(const char *objectName)
 {
-    QPushButton *b = button(objectName, QStringLiteral("Append to DATA.TXT"));
+    QPushButton *b = button(objectName, ManagerMessages::AppendButton);
     connect(b, &QPushButton::clicked, this, [this] { m_actions.appendToFile(); });
     return b;
 }
 
 QPushButton *ReceivingWindow::deleteButton()
 {
-    QPushButton *b = button("Command2", QStringLiteral("Delete DATA.TXT"));
+    QPushButton *b = button("Command2", ManagerMessages::DeleteButton);
     connect(b, &QPushButton::clicked, this, [this] { m_actions.deleteFile(); });
     return b;
 }
 
 QPushButton *ReceivingWindow::quitButton(const char *objectName)
 {
-    QPushButton *b = button(objectName, QStringLiteral("Quit"));
+    QPushButton *b = button(objectName, ManagerMessages::QuitButton);
     connect(b, &QPushButton::clicked, this, &ReceivingWindow::close);
     return b;
 }

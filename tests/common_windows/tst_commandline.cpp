@@ -107,6 +107,8 @@ void TestCommandLine::programAnswers()
         QVERIFY2(output.startsWith(QStringLiteral("Usage: ")), qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("--version")), qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("--help")), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("Shows this help and ends.")), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("Shows the version and ends.")), qPrintable(output));
         QVERIFY2(output.contains(says), qPrintable(output));
     } else {
         QCOMPARE(output, QStringLiteral("%1 %2\n").arg(name, QStringLiteral(EXPECTED_VERSION)));

@@ -32,8 +32,8 @@ QString line(int number, const QString &reason)
     return QStringLiteral("line %1: %2").arg(number).arg(reason);
 }
 
-const QString Keys = QStringLiteral("factory-default, default, bluetooth-spp, pairing, real-time, inventory");
-const QString SymbologyKeys = QStringLiteral("qr, code128, datamatrix, pdf417");
+const QString UnknownCode = QStringLiteral(
+    "unknown code \"%1\"; the codes are factory-default, default, bluetooth-spp, pairing, real-time, inventory");
 
 } // namespace
 
@@ -98,14 +98,15 @@ void TestSettingCodes::readsALine_data()
     QTest::addRow("no name") << QByteArray(" = P") << "pairing" << QByteArray() << S
                              << QStringList{line(1, ChartMessages::NoName)};
     QTest::addRow("unknown code") << QByteArray("\nbluetooth = BT") << "bluetooth-spp" << QByteArray() << S
-                                  << QStringList{
-                                         line(2, ChartMessages::unknownCode(QStringLiteral("bluetooth"), Keys))};
+                                  << QStringList{line(2, UnknownCode.arg(QStringLiteral("bluetooth")))};
     QTest::addRow("the quantity codes are built in, not set here")
         << QByteArray("1 = ~1|") << "bluetooth-spp" << QByteArray() << S
-        << QStringList{line(1, ChartMessages::unknownCode(QStringLiteral("1"), Keys))};
+        << QStringList{line(1, UnknownCode.arg(QStringLiteral("1")))};
     QTest::addRow("unknown symbology is malformed, not taken as QR Code")
         << QByteArray("pairing aztec = P") << "pairing" << QByteArray() << S
-        << QStringList{line(1, ChartMessages::unknownSymbology(QStringLiteral("aztec"), SymbologyKeys))};
+        << QStringList{
+               line(1, QStringLiteral("unknown symbology \"aztec\"; the symbologies are qr, code128, datamatrix, "
+                                      "pdf417"))};
     QTest::addRow("three words before the equals sign")
         << QByteArray("pairing qr code = P") << "pairing" << QByteArray() << S
         << QStringList{line(1, ChartMessages::TooManyWords)};
@@ -126,6 +127,15 @@ void TestSettingCodes::readsALine_data()
     QTest::addRow("too long for QR Code")
         << QByteArray("pairing = ") + QByteArray(3000, 'A') + QByteArray(3000, 'a') << "pairing" << QByteArray() << S
         << QStringList{line(1, ChartMessages::cannotCarry(QStringLiteral("QR Code")))};
+    // The symbologies' names as a reader of the refusal sees them.
+    const QString tooLong = QStringLiteral("%1 cannot carry this payload: too long, or a byte it has no code for");
+    QTest::addRow("too long for Data Matrix")
+        << QByteArray("pairing datamatrix = ") + QByteArray(3000, 'A') + QByteArray(3000, 'a') << "pairing"
+        << QByteArray() << S << QStringList{line(1, tooLong.arg(QStringLiteral("Data Matrix")))};
+    QTest::addRow("too long for PDF417") << QByteArray("pairing pdf417 = ") + QByteArray(3000, 'A') +
+                                                QByteArray(3000, 'a')
+                                         << "pairing" << QByteArray() << S
+                                         << QStringList{line(1, tooLong.arg(QStringLiteral("PDF417")))};
     QTest::addRow("a second line for a code in one file: the first stays")
         << QByteArray("pairing = FIRST\n# again\npairing = SECOND") << "pairing" << QByteArray("FIRST") << S
         << QStringList{line(3, ChartMessages::setTwice(1))};

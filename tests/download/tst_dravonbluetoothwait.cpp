@@ -20,6 +20,8 @@ namespace {
 const QString Scanner = QStringLiteral("00:11:22:33:44:55");
 const QString Waiting = QStringLiteral("Waiting...");
 const QString Checking = QStringLiteral("Checking Model and Data...");
+const QString NoData = QStringLiteral("No Data present exiting...");
+const QString Done = QStringLiteral("Done...   Quit...");
 
 QStringList records()
 {
@@ -55,6 +57,10 @@ private Q_SLOTS:
     void linkLostMidDownloadEndsAsOverATty();
     void finalFailureEndsAsAFailedStart_data();
     void finalFailureEndsAsAFailedStart();
+    void passingAnswersKeepItWaiting_data();
+    void passingAnswersKeepItWaiting();
+    void linkLostOnceTheJobIsOverChangesNoEnd_data();
+    void linkLostOnceTheJobIsOverChangesNoEnd();
 
 private:
     struct Outcome
@@ -371,6 +377,121 @@ void TestDravonBluetoothWait::finalFailureEndsAsAFailedStart()
     QVERIFY(!outcome.outputExists);
     QVERIFY2(outcome.summary.startsWith(QStringLiteral("Dravon: nothing downloaded: ")), qPrintable(outcome.summary));
     QCOMPARE(outcome.notice.summary, QStringLiteral("Could not connect to the scanner"));
+    QVERIFY(claimGivenBack());
+}
+
+void TestDravonBluetoothWait::passingAnswersKeepItWaiting_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<uint>("times");
+    QTest::addColumn<QString>("calls");           // C: ConnectProfile, D: DisconnectProfile, in order
+    QTest::addColumn<QList<int>>("waitedBefore"); // the attempts that must start two seconds after a failed one
+    QTest::addRow("InProgress, as while the desktop connects")
+        << QStringLiteral("org.bluez.Error.InProgress") << QStringLiteral("In Progress") << 1u << QStringLiteral("CC")
+        << QList<int>{1};
+    QTest::addRow("in progress told under Failed")
+        << QStringLiteral("org.bluez.Error.Failed") << QStringLiteral("Operation already in progress") << 2u
+        << QStringLiteral("CCC") << QList<int>{1, 2};
+    QTest::addRow("AlreadyConnected, mended by giving the link up")
+        << QStringLiteral("org.bluez.Error.AlreadyConnected") << QStringLiteral("Already Connected") << 1u
+        << QStringLiteral("CDC") << QList<int>{};
+    QTest::addRow("AlreadyConnected after giving it up: waited for")
+        << QStringLiteral("org.bluez.Error.AlreadyConnected") << QStringLiteral("Already Connected") << 2u
+        << QStringLiteral("CDCC") << QList<int>{2};
+    QTest::addRow("AlreadyConnected at the next try too: given up once per try")
+        << QStringLiteral("org.bluez.Error.AlreadyConnected") << QStringLiteral("Already Connected") << 3u
+        << QStringLiteral("CDCCDC") << QList<int>{2};
+}
+
+void TestDravonBluetoothWait::passingAnswersKeepItWaiting()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QFETCH(uint, times);
+    QFETCH(QString, calls);
+    QFETCH(QList<int>, waitedBefore);
+    const Outcome tty = overATty();
+    QCOMPARE(tty.status, ExitStatus::Done);
+
+    QVERIFY(m_fake.ok(QStringLiteral("SetConnectErrorFor"), {Scanner, name, message, times}));
+    const Outcome bluetooth = download("Com-5", records());
+    QVERIFY(bluetooth.ended);
+    QCOMPARE(bluetooth.status, ExitStatus::Done);
+    QCOMPARE(bluetooth.messages.size(), 0);
+    QCOMPARE(bluetooth.output, tty.output);
+    QCOMPARE(bluetooth.frames, tty.frames);
+
+    QString made;
+    for (const QString &call : m_fake.deviceCalls(Scanner)) {
+        if (call == u"ConnectProfile")
+            made += u'C';
+        else if (call == u"DisconnectProfile")
+            made += u'D';
+    }
+    QCOMPARE(made, calls);
+    const auto attempts = m_fake.connectAttempts(Scanner);
+    QCOMPARE(attempts.size(), calls.count(u'C'));
+    for (int i = 0; i + 1 < attempts.size(); ++i)
+        QCOMPARE(attempts[i].outcome, name);
+    QCOMPARE(attempts.last().outcome, QStringLiteral("connected"));
+    for (const int i : waitedBefore) {
+        const double gap = attempts[i].started - attempts[i - 1].ended;
+        QVERIFY2(gap >= 1.9,
+                 qPrintable(QStringLiteral("attempt %1 started %2 s after the one before").arg(i).arg(gap)));
+    }
+    QVERIFY(claimGivenBack());
+}
+
+void TestDravonBluetoothWait::linkLostOnceTheJobIsOverChangesNoEnd_data()
+{
+    QTest::addColumn<QByteArray>("comPort");
+    QTest::addColumn<bool>("withRecords");
+    QTest::addRow("Bluetooth link lost during Done") << QByteArray("Com-5") << true;
+    QTest::addRow("Bluetooth link lost during No Data") << QByteArray("Com-5") << false;
+    QTest::addRow("tty hung up during Done") << QByteArray("Com-1") << true;
+    QTest::addRow("tty hung up during No Data") << QByteArray("Com-1") << false;
+}
+
+void TestDravonBluetoothWait::linkLostOnceTheJobIsOverChangesNoEnd()
+{
+    QFETCH(QByteArray, comPort);
+    QFETCH(bool, withRecords);
+    const QByteArray expectedOutput = withRecords ? overATty().output : QByteArray();
+    const QString last = withRecords ? Done : NoData;
+    bool switchedOff = false;
+    const Outcome outcome = download(comPort, withRecords ? records() : QStringList(), [&](DravonRun &run) {
+        run.watch = [&](MainWindow &window) {
+            if (switchedOff || DravonRun::functionText(window) != last)
+                return;
+            // The operator switches the scanner off as soon as the window says the job is over.
+            if (comPort == "Com-5") {
+                switchedOff = m_fake.ok(QStringLiteral("DropLink"), {Scanner});
+            } else {
+                run.simulator().stop();
+                switchedOff = true;
+            }
+        };
+    });
+    QVERIFY(switchedOff);
+    QVERIFY(outcome.ended);
+    QCOMPARE(outcome.status, ExitStatus::Done);
+    QCOMPARE(outcome.messages.size(), 0);
+    QCOMPARE(outcome.functions.last(), last);
+    if (withRecords) {
+        QCOMPARE(outcome.output, expectedOutput);
+        QVERIFY(outcome.frames.contains(QStringLiteral("BA 05 18")));
+        QVERIFY2(outcome.summary.startsWith(QStringLiteral("Dravon: done: 3 of 3 records received")) &&
+                     outcome.summary.contains(QStringLiteral("; scanner memory cleared; ")),
+                 qPrintable(outcome.summary));
+        QCOMPARE(outcome.notice.summary, QStringLiteral("Download done"));
+    } else {
+        QVERIFY(!outcome.outputExists);
+        QVERIFY(!outcome.frames.contains(QStringLiteral("BA 05 16")));
+        QVERIFY2(outcome.summary.startsWith(QStringLiteral("Dravon: no data on the scanner; nothing written; ")),
+                 qPrintable(outcome.summary));
+        QCOMPARE(outcome.notice.summary, QStringLiteral("No data on the scanner"));
+    }
     QVERIFY(claimGivenBack());
 }
 

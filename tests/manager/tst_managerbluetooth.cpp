@@ -29,6 +29,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void connectCommandAndLostLink();
+    void failedConnectShowsTheReason_data();
     void failedConnectShowsTheReason();
     void scannerEntryStandsOutWithItsName();
 
@@ -85,18 +86,38 @@ void TestManagerBluetooth::connectCommandAndLostLink()
     QTRY_COMPARE(m_fake.registrations(), QStringList());
 }
 
+void TestManagerBluetooth::failedConnectShowsTheReason_data()
+{
+    QTest::addColumn<QString>("connectError"); // "name|message" for good; empty: out of reach
+    QTest::addColumn<QString>("reason");
+    QTest::addRow("out of reach") << QString() << QStringLiteral("Wand 7 (00:11:22:33:44:55) is out of reach");
+    // bluetoothd's passing answers, in words rather than as D-Bus errors.
+    QTest::addRow("a connection under way")
+        << QStringLiteral("org.bluez.Error.InProgress|In Progress")
+        << QStringLiteral("Wand 7 (00:11:22:33:44:55) is busy with another Bluetooth connection");
+    QTest::addRow("already connected, also after giving the link up")
+        << QStringLiteral("org.bluez.Error.AlreadyConnected|Already Connected")
+        << QStringLiteral("Wand 7 (00:11:22:33:44:55) is busy with another Bluetooth connection");
+}
+
 void TestManagerBluetooth::failedConnectShowsTheReason()
 {
+    QFETCH(QString, connectError);
+    QFETCH(QString, reason);
     ManagerRig rig;
     QVERIFY(m_fake.addScanner(Scanner, QStringLiteral("Wand 7")));
-    QVERIFY(m_fake.ok(QStringLiteral("SetOutOfReach"), {Scanner, true}));
+    if (connectError.isEmpty())
+        QVERIFY(m_fake.ok(QStringLiteral("SetOutOfReach"), {Scanner, true}));
+    else
+        QVERIFY(m_fake.ok(QStringLiteral("SetConnectError"),
+                          {Scanner, connectError.section(u'|', 0, 0), connectError.section(u'|', 1)}));
     QVERIFY(!rig.connectTo(BluetoothCom));
     QVERIFY(rig.isRed());
     QCOMPARE(MessageBox::shownForTests().size(), 1);
     const MessageBox::Shown shown = MessageBox::shownForTests().first();
     QCOMPARE(shown.text, QStringLiteral("Com Port Error"));
-    QVERIFY2(shown.informative.contains(QStringLiteral("Wand 7 (00:11:22:33:44:55) is out of reach")),
-             qPrintable(shown.informative));
+    QVERIFY2(shown.informative.contains(reason), qPrintable(shown.informative));
+    QVERIFY2(!shown.informative.contains(QStringLiteral("org.bluez")), qPrintable(shown.informative));
     QVERIFY(rig.button(QStringLiteral("Connect"))->isEnabled());
 }
 

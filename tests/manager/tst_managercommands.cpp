@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -53,6 +55,7 @@ private Q_SLOTS:
     void informationWindows();
     void focusStaysOnThePressedButton_data();
     void focusStaysOnThePressedButton();
+    void captionsOnTheirButtons();
 };
 
 void TestManagerCommands::commandRows_data()
@@ -240,6 +243,49 @@ void TestManagerCommands::focusStaysOnThePressedButton()
     QTest::keyClick(pressed, Qt::Key_Space);
     QCOMPARE(ManagerRig::messageTexts(MessageBox::shownForTests()), info(reply));
     QCOMPARE(QApplication::focusWidget(), pressed);
+}
+
+// Each caption on the button of its designed name: two captions swapped would send the other command.
+void TestManagerCommands::captionsOnTheirButtons()
+{
+    ManagerRig rig;
+    const QWidget &window = rig.window();
+    QCOMPARE(window.windowTitle(), u"ZORVALINEX  Bluetooth SPP manager"_s);
+    QCOMPARE(window.findChild<QLabel *>(u"Label23"_s)->text(), u"Com PORT"_s);
+    QCOMPARE(window.findChild<QGroupBox *>(u"Commandi"_s)->title(), u"Commands list"_s);
+    const QList<std::pair<const char *, QString>> buttons = {
+        {"Command34", u"Command barcodes"_s},
+        {"Command1", u"Connect"_s},
+        {"Command2", u"Disconnect"_s},
+        {"Command3", u"Quit"_s},
+        {"Command33", u"About"_s},
+        {"Command26", u"Test Buzzer"_s},
+        {"Command25", u"Test Vibrator"_s},
+        {"Command4", u"Total Records"_s},
+        {"Command9", u"Battery Status"_s},
+        {"Command24", u"Version"_s},
+        {"Command5", u"Scan"_s},
+        {"Command7", u"Stop Scan"_s},
+        {"Command19", u"RX Data"_s},
+        {"Command15", u"Standby in 30 Sec."_s},
+        {"Command32", u"Standby in 2 Min."_s},
+        {"Command18", u"Standby in 5 Min."_s},
+        {"Command20", u"Standby in 10 Min."_s},
+        {"Command22", u"Standby 30 Min."_s},
+        {"Command23", u"Standby Never"_s},
+        {"Command13", u"Inventory Mode"_s},
+        {"Command14", u"Real Time Mode"_s},
+        {"Command8", u"Mixed Mode"_s},
+        {"Command17", u"RX Memory data"_s},
+        {"Command16", u"Clear Memory"_s},
+        {"Command6", u"Power Off"_s},
+    };
+    QCOMPARE(window.findChildren<QPushButton *>().size(), buttons.size());
+    for (const auto &[name, caption] : buttons) {
+        auto *button = window.findChild<QPushButton *>(QLatin1String(name));
+        QVERIFY2(button, name);
+        QCOMPARE(button->text(), caption);
+    }
 }
 
 QTEST_MAIN(TestManagerCommands)

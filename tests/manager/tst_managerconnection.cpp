@@ -84,6 +84,9 @@ void TestManagerConnection::connectAndDisconnect()
     ManagerRig rig;
     QVERIFY(rig.startScanner({}));
     QPushButton *connectButton = rig.button(QStringLiteral("Connect"));
+    // A screen reader cannot see the indicator's colour: it reads the state.
+    const auto *indicator = rig.window().findChild<QLabel *>(QStringLiteral("Label1"));
+    QCOMPARE(indicator->accessibleDescription(), QStringLiteral("Not connected"));
     // Disconnect while not connected: nothing shown, still red.
     rig.click(QStringLiteral("Disconnect"));
     QVERIFY(MessageBox::shownForTests().isEmpty());
@@ -93,9 +96,11 @@ void TestManagerConnection::connectAndDisconnect()
     QVERIFY(!connectButton->isEnabled());
     QVERIFY(!portList(rig)->isEnabled());
     QVERIFY(!deviceIsFree());
+    QCOMPARE(indicator->accessibleDescription(), QStringLiteral("Connected"));
 
     rig.click(QStringLiteral("Disconnect"));
     QVERIFY(rig.isRed());
+    QCOMPARE(indicator->accessibleDescription(), QStringLiteral("Not connected"));
     QVERIFY(connectButton->isEnabled());
     QVERIFY(portList(rig)->isEnabled());
     QVERIFY(deviceIsFree());

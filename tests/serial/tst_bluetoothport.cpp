@@ -62,6 +62,8 @@ private Q_SLOTS:
     void closingGivesTheClaimBack();
     void secondPortOnTheNumberIsBusyWithPid();
     void claimIsKeptForAnotherTry();
+    void alreadyConnectedIsGivenUpOnce_data();
+    void alreadyConnectedIsGivenUpOnce();
 
 private:
     bool openScannerPort(SerialPort &port);
@@ -148,6 +150,14 @@ void TestBluetoothPort::refusalsNameTheReason_data()
     QTest::addRow("adapter not ready on connect")
         << true << true << true << true << true << true << QStringLiteral("org.bluez.Error.NotReady|Resource Not Ready")
         << false << E::AdapterOff << QStringLiteral("the Bluetooth adapter is off");
+    // Passing answers: a plain reason, and a caller that waits may try again.
+    QTest::addRow("a connection under way")
+        << true << true << true << true << true << true << QStringLiteral("org.bluez.Error.InProgress|In Progress")
+        << false << E::ConnectionBusy << QStringLiteral("Wand 7 (00:11:22:33:44:55) is busy with another Bluetooth");
+    QTest::addRow("already connected, also after giving the link up")
+        << true << true << true << true << true << true
+        << QStringLiteral("org.bluez.Error.AlreadyConnected|Already Connected") << false << E::ConnectionBusy
+        << QStringLiteral("Wand 7 (00:11:22:33:44:55) is busy with another Bluetooth");
     QTest::addRow("profile held by another program")
         << true << true << true << true << true << true << none << true << E::ProfileTaken
         << QStringLiteral("another program uses the Bluetooth serial profile");
@@ -188,7 +198,8 @@ void TestBluetoothPort::refusalsNameTheReason()
     QVERIFY(!port.openPort());
     QCOMPARE(port.openError(), expected);
     QVERIFY(!port.isOpen());
-    QCOMPARE(SerialPort::isPassing(port.openError()), expected == SerialPort::OpenError::OutOfReach);
+    QCOMPARE(SerialPort::isPassing(port.openError()),
+             expected == SerialPort::OpenError::OutOfReach || expected == SerialPort::OpenError::ConnectionBusy);
     const QString detail = PortMessages::openFailure(port);
     QVERIFY2(detail.contains(phrase), qPrintable(detail));
     if (!fakeRuns)
@@ -311,6 +322,40 @@ void TestBluetoothPort::claimIsKeptForAnotherTry()
     // Lost again: the claim stays, only the link is asked for anew.
     QCOMPARE(m_fake.registrations().size(), 1);
     QVERIFY(port.connectLink());
+}
+
+void TestBluetoothPort::alreadyConnectedIsGivenUpOnce_data()
+{
+    QTest::addColumn<bool>("stale"); // a link bluetoothd did not see go, which DisconnectProfile for SPP ends
+    QTest::addColumn<uint>("times"); // or: ConnectProfile answers AlreadyConnected this often whatever is done
+    QTest::addColumn<bool>("linked");
+    QTest::addRow("a stale link: given up, then connected") << true << 0u << true;
+    // Not a loop of DisconnectProfile and ConnectProfile: one of each, then the caller decides.
+    QTest::addRow("still connected after giving it up") << false << 2u << false;
+}
+
+void TestBluetoothPort::alreadyConnectedIsGivenUpOnce()
+{
+    QFETCH(bool, stale);
+    QFETCH(uint, times);
+    QFETCH(bool, linked);
+    QVERIFY(m_fake.addAdapter());
+    QVERIFY(m_fake.addScanner(Scanner, Alias));
+    if (stale)
+        QVERIFY(m_fake.ok(QStringLiteral("SetStaleLink"), {Scanner}));
+    else
+        QVERIFY(m_fake.ok(
+            QStringLiteral("SetConnectErrorFor"),
+            {Scanner, QStringLiteral("org.bluez.Error.AlreadyConnected"), QStringLiteral("Already Connected"), times}));
+    SerialPort port;
+    port.setPortNumber(4);
+    QCOMPARE(port.openPort(), linked);
+    if (!linked)
+        QCOMPARE(port.openError(), SerialPort::OpenError::ConnectionBusy);
+    QStringList calls = m_fake.deviceCalls(Scanner);
+    calls.removeIf([](const QString &call) { return !call.endsWith(QLatin1String("Profile")); });
+    QCOMPARE(calls, (QStringList{QStringLiteral("ConnectProfile"), QStringLiteral("DisconnectProfile"),
+                                 QStringLiteral("ConnectProfile")}));
 }
 
 QTEST_GUILESS_MAIN(TestBluetoothPort)

@@ -273,6 +273,10 @@ void TestSerialPort::secondOpenOfSameDeviceIsRefused()
     SerialPort second;
     QVERIFY(!openOn(second, sim));
     QCOMPARE(second.openError(), SerialPort::OpenError::Busy);
+    QCOMPARE(second.errorText(), QStringLiteral("%1: in use by another program (process %2, lock file %3)")
+                                     .arg(second.device())
+                                     .arg(::getpid())
+                                     .arg(lockFileOf(sim)));
     first.closePort();
     QVERIFY(openOn(second, sim));
 }
@@ -422,7 +426,11 @@ void TestSerialPort::lockFilesOfOthers()
     if (refused) {
         QCOMPARE(port.openError(), SerialPort::OpenError::Busy);
         QCOMPARE(port.lockHolder(), readLeadingPid(content));
-        QVERIFY2(port.errorText().contains(lock), qPrintable(port.errorText()));
+        const qint64 holder = readLeadingPid(content);
+        const QString who = holder > 0 ? QStringLiteral("process %1").arg(holder)
+                                       : QStringLiteral("a program whose lock file names no process");
+        QCOMPARE(port.errorText(),
+                 QStringLiteral("%1: in use by another program (%2, lock file %3)").arg(port.device(), who, lock));
         QCOMPARE(TestFiles::read(lock), content);
     } else {
         QCOMPARE(TestFiles::read(lock), lockText(::getpid()));

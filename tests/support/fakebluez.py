@@ -14,7 +14,7 @@ Objects as bluetoothd has them: / (ObjectManager), /org/bluez (ProfileManager1),
   it ended (ConnectAttempts).
 - org.bluez.Mock methods set up adapters, devices, pairing, UUIDs, an out-of-reach scanner (also for a number of
   attempts only), a link that drops when a given frame passes, bluetoothd letting go of the profiles, and any error
-  by name.
+  by name, for good or for a number of attempts, and a stale link that only DisconnectProfile ends.
 
 Tests never sleep on it: they wait for its name on the bus, for D-Bus replies and for signals.
 '''
@@ -184,6 +184,10 @@ def judge_connect(device, uuid, how):
         raise error('org.bluez.Error.NotReady', 'Resource Not Ready')
     if how.get('error'):
         raise error(*how['error'])
+    if how.get('error-for'):
+        name, message, left = how['error-for']
+        how['error-for'] = (name, message, left - 1) if left > 1 else None
+        raise error(name, message)
     if how.get('out-of-reach'):
         raise error('org.bluez.Error.Failed', 'br-connection-page-timeout')
     if how.get('away-for', 0) > 0:
@@ -279,7 +283,10 @@ def watch_link(device, how, link):
         how['watch'] = GLib.io_add_watch(link, GLib.IO_HUP | GLib.IO_ERR, lambda *_: ended() and False)
 
 
-def disconnect_profile(device, _uuid):
+def disconnect_profile(device, uuid):
+    # The fake connects SPP only; bluetoothd answers so for a service the device does not have.
+    if str(uuid).lower() != SPP_UUID:
+        raise error('org.bluez.Error.DoesNotExist', 'Does Not Exist')
     drop(device)
 
 
@@ -290,6 +297,9 @@ def drop(device):
     if relay:
         relay.end()
         return
+    stale = how.pop('stale', None)
+    if stale is not None:
+        os.close(stale)
     link = how.get('link')
     if link is not None:
         if how.get('watch'):
@@ -398,6 +408,14 @@ def SetConnectError(self, address, name, message):
     behaviour.setdefault(address.upper(), {})['error'] = (str(name), str(message)) if name else None
 
 
+@dbus.service.method(MOCK_IFACE, in_signature='sssu', out_signature='')
+def SetConnectErrorFor(self, address, name, message, attempts):
+    '''The next attempts calls of ConnectProfile fail with this error, as bluetoothd's passing answers (InProgress,
+    AlreadyConnected) do; DisconnectProfile does not shorten them.'''
+    behaviour.setdefault(address.upper(), {})['error-for'] = (str(name), str(message), int(attempts)) if attempts \
+        else None
+
+
 @dbus.service.method(MOCK_IFACE, in_signature='ss', out_signature='')
 def SetRegisterError(self, name, message):
     '''RegisterProfile fails with this error from now on; an empty name takes it back.'''
@@ -429,6 +447,19 @@ def TakeScannerEnd(self, address):
     fd = dbus.types.UnixFd(link)
     os.close(link)
     return fd
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='')
+def SetStaleLink(self, address):
+    '''bluetoothd counts the scanner's SPP link as up, although no program has it (one whose end it did not see):
+    ConnectProfile answers AlreadyConnected until DisconnectProfile ends that link.'''
+    _, device = find_device(address)
+    drop(device)
+    how = behaviour.setdefault(address.upper(), {})
+    ours, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_STREAM)
+    how['link'] = ours.detach()
+    how['stale'] = theirs.detach()
+    set_props(device, DEVICE_IFACE, {'Connected': dbus.Boolean(True)})
 
 
 @dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='')

@@ -179,6 +179,15 @@ void TestPortsVerbs::testPrintsTheReplyOrTheReason()
     QCOMPARE(run.status, 3);
     QVERIFY2(run.err.contains(QStringLiteral("offers no SPP service")), qPrintable(run.err));
 
+    // bluetoothd busy with the desktop's own connection: a reason in words, not the D-Bus error.
+    QVERIFY(m_fake.ok(QStringLiteral("SetConnectErrorFor"),
+                      {Wand, QStringLiteral("org.bluez.Error.InProgress"), QStringLiteral("In Progress"), 1u}));
+    run = verb({QStringLiteral("test"), QStringLiteral("3")});
+    QCOMPARE(run.status, 3);
+    QVERIFY2(run.err.contains(QStringLiteral("is busy with another Bluetooth connection")) &&
+                 !run.err.contains(QStringLiteral("org.bluez")),
+             qPrintable(run.err));
+
     // Connected, but nobody answers: the scanner's end stays with the fake.
     QVERIFY(m_fake.ok(QStringLiteral("SetScannerTty"), {Wand, QString()}));
     run = verb({QStringLiteral("test"), QStringLiteral("3")});

@@ -395,9 +395,57 @@ void TestForm12::windowAsDesigned()
         QVERIFY2(frame, name);
         QCOMPARE(frame->title(), title);
     }
-    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("Otput File name:"));
-    QCOMPARE(window.findChild<QAbstractButton *>(QStringLiteral("Option4"))->text(),
-             QStringLiteral("Characher (ASCII)"));
+    // Every caption on the control of its designed name, typos and double blanks as designed.
+    const QList<std::pair<const char *, QString>> captions = {
+        {"Command4", QStringLiteral("Command Barcodes")},
+        {"Command5", QStringLiteral("Quantity Barcodes")},
+        {"Command6", QStringLiteral("About")},
+        {"Label1", QStringLiteral("Otput File name:")},
+        {"Option1", QStringLiteral("Characher (ASCII)")},
+        {"Option5", QStringLiteral("None")},
+        {"Option2", QStringLiteral("String")},
+        {"Label2", QStringLiteral("Rec. Header")},
+        {"Label3", QStringLiteral("Barcode | Qty")},
+        {"Label4", QStringLiteral("Rec. Terminator")},
+        {"Check6", QStringLiteral("Use Quantity")},
+        {"Label5", QStringLiteral("Date")},
+        {"Label6", QStringLiteral("Rec. terminator")},
+        {"Check3", QStringLiteral("Fixed length")},
+        {"Label12", QStringLiteral("Barcode Length")},
+        {"Option10", QStringLiteral("left")},
+        {"Option11", QStringLiteral("Right")},
+        {"Label8", QStringLiteral("Filler (ASCII)")},
+        {"Check4", QStringLiteral("Fixed Length")},
+        {"Label11", QStringLiteral("Quantity Length")},
+        {"Option13", QStringLiteral("left")},
+        {"Option12", QStringLiteral("Right")},
+        {"Label10", QStringLiteral("Filler (ASCII)")},
+        {"Option4", QStringLiteral("Characher (ASCII)")},
+        {"Option6", QStringLiteral("None")},
+        {"Option3", QStringLiteral("String")},
+        {"Check1", QStringLiteral("Additional end of file message")},
+        {"Label7", QStringLiteral("Com Port")},
+        {"Label9", QStringLiteral("BAUD Rate")},
+        {"Option7", QStringLiteral("Check existing file on disk")},
+        {"Option8", QStringLiteral("Overwrite existing file on disk")},
+        {"Option9", QStringLiteral("Append existing file on disk")},
+        {"Check2", QStringLiteral("Delete PDT memory on Exit")},
+        {"Check5", QStringLiteral("Splash screen")},
+        {"Command1", QStringLiteral("Reset Default")},
+        {"Command2", QStringLiteral("Save Parameters")},
+        {"Command3", QStringLiteral("Exit")},
+    };
+    for (const auto &[name, caption] : captions) {
+        auto *widget = window.findChild<QWidget *>(QLatin1String(name));
+        QVERIFY2(widget, name);
+        auto *label = qobject_cast<QLabel *>(widget);
+        auto *button = qobject_cast<QAbstractButton *>(widget);
+        QVERIFY2(label || button, name);
+        QCOMPARE(label ? label->text() : button->text(), caption);
+    }
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Preview"))->toolTip(),
+             QStringLiteral("What Dravon writes for the scanned record 8001234567890;3;010224;093015 with these "
+                            "choices (without the line end)"));
 
     const QList<std::pair<Control, int>> counts = {{Control::Combo1, 257}, {Control::Combo12, 257},
                                                    {Control::Combo11, 4},  {Control::Combo8, 255},

@@ -96,7 +96,7 @@ struct FormRow
     const char *frame; // nullptr: the window itself
     const char *name;  // nullptr: a control of the form, named by control
     Control control;
-    const char *caption;
+    QString caption;
     std::array<int, 4> place;
     OptionGroup group = OptionGroup::None;
     bool hidden = false;
@@ -107,98 +107,81 @@ const std::vector<FormRow> &formRows()
     using C = Control;
     using G = OptionGroup;
     using K = RowKind;
+    namespace M = KestrumMessages;
     const C none = C::Text1; // not read for named rows
     static const std::vector<FormRow> rows = {
-        {K::Button, nullptr, "Command4", none, "Command Barcodes", {4500, 60, 1815, 435}},
-        {K::Button, nullptr, "Command5", none, "Quantity Barcodes", {4500, 540, 1815, 435}},
-        {K::Button, nullptr, "Command6", none, "About", {6360, 60, 1155, 915}},
+        {K::Button, nullptr, "Command4", none, M::CommandBarcodesButton, {4500, 60, 1815, 435}},
+        {K::Button, nullptr, "Command5", none, M::QuantityBarcodesButton, {4500, 540, 1815, 435}},
+        {K::Button, nullptr, "Command6", none, M::AboutButton, {6360, 60, 1155, 915}},
 
-        {K::Frame, nullptr, "Frame1", none, "File name", {60, 960, 7455, 735}},
-        {K::NavyLabel, "Frame1", "Label1", none, "Otput File name:", {120, 300, 1680, 255}},
-        {K::TextBox, "Frame1", nullptr, C::Text1, "", {1800, 240, 5415, 375}},
+        {K::Frame, nullptr, "Frame1", none, M::FileNameFrame, {60, 960, 7455, 735}},
+        {K::NavyLabel, "Frame1", "Label1", none, M::OutputFileLabel, {120, 300, 1680, 255}},
+        {K::TextBox, "Frame1", nullptr, C::Text1, {}, {1800, 240, 5415, 375}},
 
         // Header and terminator frames are laid out alike: "Characher (ASCII)", "None", "String", then the list
         // and the string box under their options.
-        {K::Frame, nullptr, "Frame2", none, "File header", {60, 1740, 7455, 1095}},
-        {K::Option, "Frame2", nullptr, C::Option1, "Characher (ASCII)", {240, 240, 1815, 255}, G::Header},
-        {K::Option, "Frame2", nullptr, C::Option5, "None", {2160, 240, 1215, 255}, G::Header},
-        {K::Option, "Frame2", nullptr, C::Option2, "String", {3480, 240, 1215, 255}, G::Header},
-        {K::List, "Frame2", nullptr, C::Combo1, "", {240, 600, 1575, 315}},
-        {K::TextBox, "Frame2", nullptr, C::Text2, "", {3480, 600, 3735, 375}},
+        {K::Frame, nullptr, "Frame2", none, M::HeaderFrame, {60, 1740, 7455, 1095}},
+        {K::Option, "Frame2", nullptr, C::Option1, M::CharacterOption, {240, 240, 1815, 255}, G::Header},
+        {K::Option, "Frame2", nullptr, C::Option5, M::NoneOption, {2160, 240, 1215, 255}, G::Header},
+        {K::Option, "Frame2", nullptr, C::Option2, M::StringOption, {3480, 240, 1215, 255}, G::Header},
+        {K::List, "Frame2", nullptr, C::Combo1, {}, {240, 600, 1575, 315}},
+        {K::TextBox, "Frame2", nullptr, C::Text2, {}, {3480, 600, 3735, 375}},
 
-        {K::Frame, nullptr, "Frame3", none, "Field separators (ASCII)", {60, 2880, 7455, 1455}},
-        {K::Label, "Frame3", "Label2", none, "Rec. Header", {540, 360, 1575, 240}},
-        {K::List, "Frame3", nullptr, C::Combo2, "", {540, 600, 1575, 315}},
-        {K::Label, "Frame3", "Label3", none, "Barcode | Qty", {3060, 360, 1575, 240}},
-        {K::List, "Frame3", nullptr, C::Combo3, "", {3060, 600, 1575, 315}},
-        {K::Label, "Frame3", "Label4", none, "Rec. Terminator", {5640, 360, 1575, 240}},
-        {K::List, "Frame3", nullptr, C::Combo4, "", {5640, 600, 1575, 315}},
-        {K::Check, "Frame3", nullptr, C::Check6, "Use Quantity", {5640, 960, 1575, 255}},
-        {K::Label, "Frame3", "Label5", none, "Date", {8040, 360, 1335, 240}, G::None, true},
-        {K::List, "Frame3", nullptr, C::Combo5, "", {8040, 600, 1335, 315}, G::None, true},
-        {K::Label, "Frame3", "Label6", none, "Rec. terminator", {9480, 360, 1335, 240}, G::None, true},
-        {K::List, "Frame3", nullptr, C::Combo6, "", {9480, 600, 1335, 315}, G::None, true},
+        {K::Frame, nullptr, "Frame3", none, M::SeparatorsFrame, {60, 2880, 7455, 1455}},
+        {K::Label, "Frame3", "Label2", none, M::RecordHeaderLabel, {540, 360, 1575, 240}},
+        {K::List, "Frame3", nullptr, C::Combo2, {}, {540, 600, 1575, 315}},
+        {K::Label, "Frame3", "Label3", none, M::BarcodeQuantityLabel, {3060, 360, 1575, 240}},
+        {K::List, "Frame3", nullptr, C::Combo3, {}, {3060, 600, 1575, 315}},
+        {K::Label, "Frame3", "Label4", none, M::RecordTerminatorLabel, {5640, 360, 1575, 240}},
+        {K::List, "Frame3", nullptr, C::Combo4, {}, {5640, 600, 1575, 315}},
+        {K::Check, "Frame3", nullptr, C::Check6, M::UseQuantityCheck, {5640, 960, 1575, 255}},
+        {K::Label, "Frame3", "Label5", none, M::DateLabel, {8040, 360, 1335, 240}, G::None, true},
+        {K::List, "Frame3", nullptr, C::Combo5, {}, {8040, 600, 1335, 315}, G::None, true},
+        {K::Label, "Frame3", "Label6", none, M::SecondTerminatorLabel, {9480, 360, 1335, 240}, G::None, true},
+        {K::List, "Frame3", nullptr, C::Combo6, {}, {9480, 600, 1335, 315}, G::None, true},
 
         // The barcode half and the quantity half, the latter 4080 twips to the right and narrower at the edge.
-        {K::Frame, nullptr, "Frame6", none, "Fixed Length (Fill / Cut)", {60, 4380, 7455, 1635}},
-        {K::Check, "Frame6", nullptr, C::Check3, "Fixed length", {240, 660, 1575, 255}},
-        {K::Label, "Frame6", "Label12", none, "Barcode Length", {240, 915, 1575, 225}},
-        {K::List, "Frame6", nullptr, C::Combo14, "", {240, 1140, 1455, 315}},
-        {K::Frame, "Frame6", "Frame7", none, "", {1920, 120, 1455, 735}},
-        {K::Option, "Frame7", nullptr, C::Option10, "left", {120, 150, 1215, 255}, G::BarcodeAlign},
-        {K::Option, "Frame7", nullptr, C::Option11, "Right", {120, 420, 1215, 255}, G::BarcodeAlign},
-        {K::Label, "Frame6", "Label8", none, "Filler (ASCII)", {1920, 915, 1455, 225}},
-        {K::List, "Frame6", nullptr, C::Combo9, "", {1920, 1140, 1455, 315}},
-        {K::Check, "Frame6", nullptr, C::Check4, "Fixed Length", {4320, 660, 1575, 255}},
-        {K::Label, "Frame6", "Label11", none, "Quantity Length", {4320, 915, 1575, 225}},
-        {K::List, "Frame6", nullptr, C::Combo13, "", {4320, 1140, 1455, 315}},
-        {K::Frame, "Frame6", "Frame8", none, "", {6000, 120, 1335, 735}},
-        {K::Option, "Frame8", nullptr, C::Option13, "left", {120, 150, 1095, 255}, G::QuantityAlign},
-        {K::Option, "Frame8", nullptr, C::Option12, "Right", {120, 420, 1095, 255}, G::QuantityAlign},
-        {K::Label, "Frame6", "Label10", none, "Filler (ASCII)", {6000, 915, 1335, 225}},
-        {K::List, "Frame6", nullptr, C::Combo12, "", {6000, 1140, 1335, 315}},
+        {K::Frame, nullptr, "Frame6", none, M::FixedLengthFrame, {60, 4380, 7455, 1635}},
+        {K::Check, "Frame6", nullptr, C::Check3, M::BarcodeFixedCheck, {240, 660, 1575, 255}},
+        {K::Label, "Frame6", "Label12", none, M::BarcodeLengthLabel, {240, 915, 1575, 225}},
+        {K::List, "Frame6", nullptr, C::Combo14, {}, {240, 1140, 1455, 315}},
+        {K::Frame, "Frame6", "Frame7", none, {}, {1920, 120, 1455, 735}},
+        {K::Option, "Frame7", nullptr, C::Option10, M::LeftOption, {120, 150, 1215, 255}, G::BarcodeAlign},
+        {K::Option, "Frame7", nullptr, C::Option11, M::RightOption, {120, 420, 1215, 255}, G::BarcodeAlign},
+        {K::Label, "Frame6", "Label8", none, M::FillerLabel, {1920, 915, 1455, 225}},
+        {K::List, "Frame6", nullptr, C::Combo9, {}, {1920, 1140, 1455, 315}},
+        {K::Check, "Frame6", nullptr, C::Check4, M::QuantityFixedCheck, {4320, 660, 1575, 255}},
+        {K::Label, "Frame6", "Label11", none, M::QuantityLengthLabel, {4320, 915, 1575, 225}},
+        {K::List, "Frame6", nullptr, C::Combo13, {}, {4320, 1140, 1455, 315}},
+        {K::Frame, "Frame6", "Frame8", none, {}, {6000, 120, 1335, 735}},
+        {K::Option, "Frame8", nullptr, C::Option13, M::LeftOption, {120, 150, 1095, 255}, G::QuantityAlign},
+        {K::Option, "Frame8", nullptr, C::Option12, M::RightOption, {120, 420, 1095, 255}, G::QuantityAlign},
+        {K::Label, "Frame6", "Label10", none, M::FillerLabel, {6000, 915, 1335, 225}},
+        {K::List, "Frame6", nullptr, C::Combo12, {}, {6000, 1140, 1335, 315}},
 
-        {K::Frame, nullptr, "Frame4", none, "File terminator", {60, 6060, 7455, 1575}},
-        {K::Option, "Frame4", nullptr, C::Option4, "Characher (ASCII)", {240, 240, 1815, 255}, G::Terminator},
-        {K::Option, "Frame4", nullptr, C::Option6, "None", {2160, 240, 1215, 255}, G::Terminator},
-        {K::Option, "Frame4", nullptr, C::Option3, "String", {3480, 240, 1215, 255}, G::Terminator},
-        {K::List, "Frame4", nullptr, C::Combo7, "", {240, 600, 1575, 315}},
-        {K::TextBox, "Frame4", nullptr, C::Text3, "", {3480, 600, 3735, 375}},
-        {K::Check, "Frame4", nullptr, C::Check1, "Additional end of file message", {240, 1080, 2580, 255}},
-        {K::List, "Frame4", nullptr, C::Combo11, "", {2880, 1080, 1575, 315}},
+        {K::Frame, nullptr, "Frame4", none, M::TerminatorFrame, {60, 6060, 7455, 1575}},
+        {K::Option, "Frame4", nullptr, C::Option4, M::CharacterOption, {240, 240, 1815, 255}, G::Terminator},
+        {K::Option, "Frame4", nullptr, C::Option6, M::NoneOption, {2160, 240, 1215, 255}, G::Terminator},
+        {K::Option, "Frame4", nullptr, C::Option3, M::StringOption, {3480, 240, 1215, 255}, G::Terminator},
+        {K::List, "Frame4", nullptr, C::Combo7, {}, {240, 600, 1575, 315}},
+        {K::TextBox, "Frame4", nullptr, C::Text3, {}, {3480, 600, 3735, 375}},
+        {K::Check, "Frame4", nullptr, C::Check1, M::EndMessageCheck, {240, 1080, 2580, 255}},
+        {K::List, "Frame4", nullptr, C::Combo11, {}, {2880, 1080, 1575, 315}},
 
-        {K::Frame, nullptr, "Frame5", none, "Hardware", {60, 7680, 7455, 1335}},
-        {K::Label, "Frame5", "Label7", none, "Com Port", {240, 360, 2295, 240}},
-        {K::List, "Frame5", nullptr, C::Combo8, "", {240, 600, 2295, 315}},
-        {K::Label, "Frame5", "Label9", none, "BAUD Rate", {2760, 360, 1695, 240}},
-        {K::List, "Frame5", nullptr, C::Combo10, "", {2760, 600, 1695, 315}},
-        {K::Option,
-         "Frame5",
-         nullptr,
-         C::Option7,
-         "Check existing file on disk",
-         {4560, 180, 2775, 255},
-         G::ExistingFile},
-        {K::Option,
-         "Frame5",
-         nullptr,
-         C::Option8,
-         "Overwrite existing file on disk",
-         {4560, 450, 2775, 255},
-         G::ExistingFile},
-        {K::Option,
-         "Frame5",
-         nullptr,
-         C::Option9,
-         "Append existing file on disk",
-         {4560, 720, 2775, 255},
-         G::ExistingFile},
-        {K::Check, "Frame5", nullptr, C::Check2, "Delete PDT memory on Exit", {4560, 990, 2775, 255}},
-        {K::Check, "Frame5", nullptr, C::Check5, "Splash screen", {240, 1020, 1575, 255}, G::None, true},
+        {K::Frame, nullptr, "Frame5", none, M::HardwareFrame, {60, 7680, 7455, 1335}},
+        {K::Label, "Frame5", "Label7", none, M::ComPortLabel, {240, 360, 2295, 240}},
+        {K::List, "Frame5", nullptr, C::Combo8, {}, {240, 600, 2295, 315}},
+        {K::Label, "Frame5", "Label9", none, M::BaudRateLabel, {2760, 360, 1695, 240}},
+        {K::List, "Frame5", nullptr, C::Combo10, {}, {2760, 600, 1695, 315}},
+        {K::Option, "Frame5", nullptr, C::Option7, M::CheckExistingOption, {4560, 180, 2775, 255}, G::ExistingFile},
+        {K::Option, "Frame5", nullptr, C::Option8, M::OverwriteExistingOption, {4560, 450, 2775, 255}, G::ExistingFile},
+        {K::Option, "Frame5", nullptr, C::Option9, M::AppendExistingOption, {4560, 720, 2775, 255}, G::ExistingFile},
+        {K::Check, "Frame5", nullptr, C::Check2, M::ClearMemoryCheck, {4560, 990, 2775, 255}},
+        {K::Check, "Frame5", nullptr, C::Check5, M::SplashCheck, {240, 1020, 1575, 255}, G::None, true},
 
-        {K::Button, nullptr, "Command1", none, "Reset Default", {60, 9120, 1815, 615}},
-        {K::Button, nullptr, "Command2", none, "Save Parameters", {2820, 9120, 1935, 615}},
-        {K::Button, nullptr, "Command3", none, "Exit", {5700, 9120, 1815, 615}},
+        {K::Button, nullptr, "Command1", none, M::ResetButton, {60, 9120, 1815, 615}},
+        {K::Button, nullptr, "Command2", none, M::SaveButton, {2820, 9120, 1935, 615}},
+        {K::Button, nullptr, "Command3", none, M::ExitButton, {5700, 9120, 1815, 615}},
     };
     return rows;
 }
@@ -216,7 +199,7 @@ Form12::Form12(QStringList locations, QWidget *parent) : QWidget(parent), m_loca
 void Form12::buildWindow()
 {
     setObjectName(QStringLiteral("Form12"));
-    setWindowTitle(QStringLiteral("ZORVALINEX SPP  output file wizard (V. 3.0)"));
+    setWindowTitle(KestrumMessages::MainCaption);
     setWindowIcon(suiteIcon());
     setFixedSize(Look::pixels(7590), Look::pixels(PreviewTop + PreviewHeight));
     offerNoMaximise(this);
@@ -249,9 +232,7 @@ void Form12::buildWindow()
     static_cast<QLabel *>(named.value("Label1"))->setBuddy(control(Control::Text1));
 
     m_preview = label(this, "Preview", QString(), twips(60, PreviewTop, 7455, PreviewHeight), Navy);
-    m_preview->setToolTip(
-        QStringLiteral("What Dravon writes for the scanned record %1 with these choices (without the line end)")
-            .arg(QLatin1String(PreviewSample::Record)));
+    m_preview->setToolTip(KestrumMessages::sampleTip(QLatin1String(PreviewSample::Record)));
 }
 
 QHash<QByteArray, QWidget *> Form12::buildControls()
@@ -260,7 +241,7 @@ QHash<QByteArray, QWidget *> Form12::buildControls()
     std::map<OptionGroup, QButtonGroup *> groups;
     for (const FormRow &row : formRows()) {
         QWidget *parent = row.frame ? named.value(QByteArray(row.frame)) : this;
-        const QString caption = QLatin1String(row.caption);
+        const QString &caption = row.caption;
         const QRect place = twips(row.place[0], row.place[1], row.place[2], row.place[3]);
         QWidget *made = nullptr;
         switch (row.kind) {
@@ -383,7 +364,7 @@ void Form12::valueChanged(Control changed)
 
 void Form12::updatePreview(const WizardForm &form)
 {
-    m_preview->setText(QStringLiteral("Sample line:  ") + previewText(form));
+    m_preview->setText(KestrumMessages::SampleLine + previewText(form));
 }
 
 void Form12::openForm()

@@ -8,8 +8,70 @@
 #include <QChar>
 #include <QString>
 
-// Every text the wizard shows in a message box, in one place.
+// Every text the wizard shows in its window and its message boxes, in one place.
 namespace KestrumMessages {
+
+// ---- The window: its title, then each frame's captions in the order of the keyboard's focus chain
+
+inline const QString MainCaption = QStringLiteral("ZORVALINEX SPP  output file wizard (V. 3.0)");
+inline const QString CommandBarcodesButton = QStringLiteral("Command Barcodes");
+inline const QString QuantityBarcodesButton = QStringLiteral("Quantity Barcodes");
+inline const QString AboutButton = QStringLiteral("About");
+
+inline const QString FileNameFrame = QStringLiteral("File name");
+inline const QString OutputFileLabel = QStringLiteral("Otput File name:");
+
+// The header and terminator frames offer the same three choices.
+inline const QString HeaderFrame = QStringLiteral("File header");
+inline const QString CharacterOption = QStringLiteral("Characher (ASCII)");
+inline const QString NoneOption = QStringLiteral("None");
+inline const QString StringOption = QStringLiteral("String");
+
+inline const QString SeparatorsFrame = QStringLiteral("Field separators (ASCII)");
+inline const QString RecordHeaderLabel = QStringLiteral("Rec. Header");
+inline const QString BarcodeQuantityLabel = QStringLiteral("Barcode | Qty");
+inline const QString RecordTerminatorLabel = QStringLiteral("Rec. Terminator");
+inline const QString UseQuantityCheck = QStringLiteral("Use Quantity");
+// The two hidden lists' labels, carried from the file to the file.
+inline const QString DateLabel = QStringLiteral("Date");
+inline const QString SecondTerminatorLabel = QStringLiteral("Rec. terminator");
+
+// The barcode half and the quantity half write "Fixed length" differently.
+inline const QString FixedLengthFrame = QStringLiteral("Fixed Length (Fill / Cut)");
+inline const QString BarcodeFixedCheck = QStringLiteral("Fixed length");
+inline const QString BarcodeLengthLabel = QStringLiteral("Barcode Length");
+inline const QString LeftOption = QStringLiteral("left");
+inline const QString RightOption = QStringLiteral("Right");
+inline const QString FillerLabel = QStringLiteral("Filler (ASCII)");
+inline const QString QuantityFixedCheck = QStringLiteral("Fixed Length");
+inline const QString QuantityLengthLabel = QStringLiteral("Quantity Length");
+
+inline const QString TerminatorFrame = QStringLiteral("File terminator");
+inline const QString EndMessageCheck = QStringLiteral("Additional end of file message");
+
+inline const QString HardwareFrame = QStringLiteral("Hardware");
+inline const QString ComPortLabel = QStringLiteral("Com Port");
+inline const QString BaudRateLabel = QStringLiteral("BAUD Rate");
+inline const QString CheckExistingOption = QStringLiteral("Check existing file on disk");
+inline const QString OverwriteExistingOption = QStringLiteral("Overwrite existing file on disk");
+inline const QString AppendExistingOption = QStringLiteral("Append existing file on disk");
+inline const QString ClearMemoryCheck = QStringLiteral("Delete PDT memory on Exit");
+inline const QString SplashCheck = QStringLiteral("Splash screen");
+
+inline const QString ResetButton = QStringLiteral("Reset Default");
+inline const QString SaveButton = QStringLiteral("Save Parameters");
+inline const QString ExitButton = QStringLiteral("Exit");
+
+// The row under the window: what Dravon would write.
+inline const QString SampleLine = QStringLiteral("Sample line:  ");
+
+inline QString sampleTip(const QString &record)
+{
+    return QStringLiteral("What Dravon writes for the scanned record %1 with these choices (without the line end)")
+        .arg(record);
+}
+
+// ---- The message boxes
 
 inline const QString Title = QStringLiteral("DOWNLOAD WIZARD");
 // What --help says the program does.

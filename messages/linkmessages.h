@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QString>
+
+// The serial library's own short words for what went wrong on a port or a link: the detail under the programs'
+// connection and lost-link texts ("System error: ..."), in the manner of the system's error texts.
+namespace LinkMessages {
+
+inline QString unusableSettings(const QString &settings)
+{
+    return QStringLiteral("unusable port settings \"%1\"").arg(settings);
+}
+inline const QString NoPortNumber = QStringLiteral("no port number");
+inline const QString NotASerialLine = QStringLiteral("not a serial line");
+
+// holder: the process named in the port's lock file, 0 when none is known.
+inline QString heldByLockFile(qint64 holder, const QString &lockFile)
+{
+    const QString who = holder > 0 ? QStringLiteral("process %1").arg(holder)
+                                   : QStringLiteral("a program whose lock file names no process");
+    return QStringLiteral("in use by another program (%1, lock file %2)").arg(who, lockFile);
+}
+inline QString heldByComLock(const QString &lockFile)
+{
+    return QStringLiteral("in use by another program (lock file %1)").arg(lockFile);
+}
+inline const QString HeldExclusively = QStringLiteral("in use by another program (exclusive mode)");
+inline const QString HeldByFlock = QStringLiteral("in use by another program (flock)");
+
+inline const QString ClosedByOtherSide = QStringLiteral("the link was closed by the other side");
+inline QString linkFailed(const QString &systemError)
+{
+    return QStringLiteral("the link failed: ") + systemError;
+}
+inline QString sendingFailed(const QString &systemError)
+{
+    return QStringLiteral("sending failed: ") + systemError;
+}
+
+// Bluetooth: what bluetoothd's answers showed.
+inline const QString BluetoothdEndedLink = QStringLiteral("bluetoothd ended the link");
+inline const QString BluetoothdLeftBus = QStringLiteral("bluetoothd left the bus");
+inline QString noSystemBus(const QString &busError)
+{
+    return QStringLiteral("no system bus: %1").arg(busError);
+}
+inline QString cannotExport(const QString &objectPath)
+{
+    return QStringLiteral("cannot export %1").arg(objectPath);
+}
+inline const QString NoObjectList = QStringLiteral("GetManagedObjects gave no answer");
+inline const QString NoAdapter = QStringLiteral("no adapter");
+inline const QString NoAdapterPowered = QStringLiteral("no adapter is powered");
+inline QString adapterNotPowered(const QString &adapter)
+{
+    return QStringLiteral("the adapter %1 is not powered").arg(adapter);
+}
+inline const QString DeviceUnknown = QStringLiteral("bluetoothd does not know the device");
+inline const QString DeviceNotPaired = QStringLiteral("the device is not paired");
+inline const QString PortNotClaimed = QStringLiteral("the port is not claimed");
+inline const QString NoLinkHandedOver = QStringLiteral("bluetoothd connected the scanner but handed over no link");
+
+inline QString cannotCreate(const QString &path)
+{
+    return QStringLiteral("cannot create %1").arg(path);
+}
+inline QString cannotCreateFolder(const QString &folder)
+{
+    return QStringLiteral("cannot create the folder %1").arg(folder);
+}
+
+} // namespace LinkMessages
