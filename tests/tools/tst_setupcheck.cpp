@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "bluetoothcheck.h"
 #include "configfile.h"
 #include "configtweaks.h"
+#include "fakebluez.h"
+#include "portmap.h"
 #include "settingcodescheck.h"
 #include "setupchecks.h"
 #include "testfiles.h"
 #include "uucplock.h"
 
+#include <QDBusConnection>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,11 +57,44 @@ struct Scene
     enum class Docs { SourceTree, Installed, InstalledWithoutThem };
     Docs docs = Docs::SourceTree;
     Modem modem = Modem::Off;
+
+    // ports.conf of the user and of the site ({root} stands for the machine's folder; "/" makes a folder of it).
+    QByteArray portsConf;
+    QByteArray sitePortsConf;
+    // COM numbers that ports.conf gives a cradle's device by its path ({root}/by-id/cradle<n>), each a
+    // pseudo-terminal like the ports; missingCradles are given such a path that does not exist.
+    QList<int> cradles;
+    QList<int> missingCradles;
+    // bluetoothd: not running, or running without an adapter, or with one that is on or off.
+    enum class Bluetoothd { NotRunning, NoAdapter, AdapterOn, AdapterOff };
+    Bluetoothd bluetoothd = Bluetoothd::NotRunning;
+    struct Device
+    {
+        QString address;
+        QString alias;
+        bool paired = true;
+        bool spp = true;
+    };
+    QList<Device> devices; // on the adapter, as bluetoothd lists them
+    // A COM number whose claim (COM<n>.lock) a running program of the suite holds, one whose holder ended, and one
+    // whose file names a running process that holds no lock on it (an id given again after its holder ended).
+    int heldComNumber = 0;
+    int staleComNumber = 0;
+    int reusedComNumber = 0;
 };
+
+const QString Wand = QStringLiteral("00:11:22:33:44:55");
+const QString Spare = QStringLiteral("AA:BB:CC:DD:EE:FF");
+const QString Headset = QStringLiteral("12:34:56:78:9A:BC");
+
+// What the fake bluetoothd plays for one row of the reading over the bus.
+enum class Played { Paired, AdapterOff, WithoutSpp, NotPaired, NotRunning, NoSystemBus };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Scene)
+Q_DECLARE_METATYPE(Played)
+Q_DECLARE_METATYPE(BluetoothView::State)
 
 namespace {
 
@@ -87,12 +124,15 @@ public:
 
 private:
     bool addPort(const Scene &scene, int number);
+    bool addPty(const Scene &scene, const QString &link);
+    bool addBluetooth(const Scene &scene);
 
     QTemporaryDir m_root;
     SystemView m_view;
     uint m_portGroup = 0;
     std::vector<std::unique_ptr<Pty>> m_ptys;
     QMap<QString, QByteArray> m_locksBefore;
+    QMap<QString, QByteArray> m_comLocksBefore;
 };
 
 QMap<QString, QByteArray> folderContents(const QString &folder)
@@ -105,7 +145,7 @@ QMap<QString, QByteArray> folderContents(const QString &folder)
 
 bool FakeSystem::build(const Scene &scene)
 {
-    for (const char *folder : {"dev", "ports", "lock", "udev", "proc", "start", "home", "etc"})
+    for (const char *folder : {"dev", "ports", "lock", "udev", "proc", "start", "home", "etc", "by-id", "runtime"})
         if (!QDir(m_root.path()).mkdir(QLatin1String(folder)))
             return false;
     m_view.ports = scene.portsFolder ? PortNaming::portsFolder(path(QStringLiteral("ports")))
@@ -201,7 +241,87 @@ bool FakeSystem::build(const Scene &scene)
         QDir(m_view.procFolder).mkpath(QString::number(::getpid()));
         TestFiles::write(path(QStringLiteral("proc/%1/comm").arg(::getpid())), "minicom\n");
     }
+    if (!addBluetooth(scene))
+        return false;
     m_locksBefore = folderContents(m_view.lockFolder);
+    m_comLocksBefore = folderContents(m_view.comLockFolder);
+    return true;
+}
+
+// ports.conf as the programs read it (XDG_CONFIG_HOME, XDG_CONFIG_DIRS), bluetoothd's list, and the claims of COM
+// numbers that the suite's programs leave in the runtime folder.
+bool FakeSystem::addBluetooth(const Scene &scene)
+{
+    QByteArray user = scene.portsConf;
+    user.replace("{root}", QFile::encodeName(path({})));
+    for (int number : scene.cradles) {
+        const QString cradle = path(QStringLiteral("by-id/cradle%1").arg(number));
+        if (!addPty(scene, cradle))
+            return false;
+        user += QStringLiteral("COM%1 = %2\n").arg(number).arg(cradle).toUtf8();
+    }
+    for (int number : scene.missingCradles)
+        user +=
+            QStringLiteral("COM%1 = %2\n").arg(number).arg(path(QStringLiteral("by-id/gone%1").arg(number))).toUtf8();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(path(QStringLiteral("config"))));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(path(QStringLiteral("site"))));
+    for (const auto &[file, bytes] : {std::pair{PortMap::userFilePath(), user},
+                                      std::pair{PortMap::siteFilePaths().constFirst(), scene.sitePortsConf}}) {
+        if (bytes.isEmpty())
+            continue;
+        if (!QDir().mkpath(bytes == "/" ? file : QFileInfo(file).path()))
+            return false;
+        if (bytes != "/" && !TestFiles::write(file, bytes))
+            return false;
+    }
+    m_view.portMap = PortMap::load();
+
+    m_view.comLockFolder = path(QStringLiteral("runtime/zorvalinex"));
+    QDir().mkpath(m_view.comLockFolder);
+    const auto claim = [this](int number, qint64 holder) {
+        return number == 0 || TestFiles::write(m_view.comLockFolder + QStringLiteral("/COM%1.lock").arg(number),
+                                               QByteArray::number(holder) + '\n');
+    };
+    if (!claim(scene.heldComNumber, ::getpid()) || !claim(scene.staleComNumber, NeverRunning) ||
+        !claim(scene.reusedComNumber, ::getpid()))
+        return false;
+    if (scene.heldComNumber > 0 || scene.reusedComNumber > 0) {
+        QDir(m_view.procFolder).mkpath(QString::number(::getpid()));
+        TestFiles::write(path(QStringLiteral("proc/%1/comm").arg(::getpid())), "TK4-MX\n");
+    }
+    // The kernel's lock table: the held claim's flock, and one on another file.
+    QByteArray locks = "1: FLOCK  ADVISORY  WRITE 812 fe:00:4242 0 EOF\n";
+    struct stat info = {};
+    if (scene.heldComNumber > 0 &&
+        ::stat(QFile::encodeName(m_view.comLockFolder + QStringLiteral("/COM%1.lock").arg(scene.heldComNumber))
+                   .constData(),
+               &info) == 0)
+        locks += QStringLiteral("2: FLOCK  ADVISORY  WRITE %1 %2:%3:%4 0 EOF\n")
+                     .arg(::getpid())
+                     .arg(major(info.st_dev), 2, 16, QLatin1Char('0'))
+                     .arg(minor(info.st_dev), 2, 16, QLatin1Char('0'))
+                     .arg(info.st_ino)
+                     .toLatin1();
+    if (!TestFiles::write(path(QStringLiteral("proc/locks")), locks))
+        return false;
+
+    BluetoothView &bluetooth = m_view.bluetooth;
+    bluetooth.state = scene.bluetoothd == Scene::Bluetoothd::NotRunning ? BluetoothView::State::NotRunning
+                                                                        : BluetoothView::State::Running;
+    if (scene.bluetoothd == Scene::Bluetoothd::AdapterOn || scene.bluetoothd == Scene::Bluetoothd::AdapterOff)
+        bluetooth.objects.adapters << Bluez::Adapter{QStringLiteral("/org/bluez/hci0"),
+                                                     QStringLiteral("00:AA:BB:CC:DD:EE"), QStringLiteral("desk"),
+                                                     scene.bluetoothd == Scene::Bluetoothd::AdapterOn};
+    for (const Scene::Device &device : scene.devices) {
+        Bluez::Device listed;
+        listed.path = QStringLiteral("/org/bluez/hci0/dev_") + QString(device.address).replace(u':', u'_');
+        listed.adapter = QStringLiteral("/org/bluez/hci0");
+        listed.address = device.address;
+        listed.alias = device.alias;
+        listed.paired = device.paired;
+        listed.offersSpp = device.spp;
+        bluetooth.objects.devices << listed;
+    }
     return true;
 }
 
@@ -210,6 +330,11 @@ bool FakeSystem::addPort(const Scene &scene, int number)
     const QString link = m_view.ports.deviceFor(number);
     if (scene.plainFile && number == 1)
         return TestFiles::write(link, "left by a program that wrote to the port\n");
+    return addPty(scene, link);
+}
+
+bool FakeSystem::addPty(const Scene &scene, const QString &link)
+{
     auto pty = std::make_unique<Pty>();
     pty->master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (pty->master < 0 || ::grantpt(pty->master) != 0 || ::unlockpt(pty->master) != 0)
@@ -238,6 +363,8 @@ QString FakeSystem::untouched() const
 {
     if (folderContents(m_view.lockFolder) != m_locksBefore)
         return QStringLiteral("the lock folder changed");
+    if (folderContents(m_view.comLockFolder) != m_comLocksBefore)
+        return QStringLiteral("the COM-number claims changed");
     for (const auto &pty : m_ptys) {
         termios now{};
         if (::tcgetattr(pty->master, &now) != 0 || std::memcmp(&now, &pty->settings, sizeof now) != 0)
@@ -276,8 +403,11 @@ class TestSetupCheck : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void faultsUsersMeet_data();
     void faultsUsersMeet();
+    void bluetoothdReadOverTheBus_data();
+    void bluetoothdReadOverTheBus();
     void access_data();
     void access();
     void reportLayout();
@@ -288,6 +418,13 @@ private Q_SLOTS:
     void settingCodesPointToTheDocuments_data();
     void settingCodesPointToTheDocuments();
 };
+
+void TestSetupCheck::initTestCase()
+{
+    // The system bus is the fake bluetoothd's private one, for the rows that read it.
+    QString why;
+    QVERIFY2(FakeBluez::useBus(&why), qPrintable(why));
+}
 
 void TestSetupCheck::faultsUsersMeet_data()
 {
@@ -475,6 +612,198 @@ void TestSetupCheck::faultsUsersMeet_data()
         << s << CheckStatus::Ready
         << QStringList{QStringLiteral("OK: COM 1 ({root}/ports/COM1): op may open it"),
                        QStringLiteral("OK: COM 255 ({root}/ports/COM255): op may open it")};
+
+    // A paired scanner by its Bluetooth address in ports.conf.
+    const Scene::Device wand{Wand, QStringLiteral("Wand 7")};
+    Scene bt = ready;
+    bt.ports = {1};
+    bt.portsConf = "# the scanner\nCOM1 = 00:11:22:33:44:55\n";
+    bt.bluetoothd = S::Bluetoothd::AdapterOn;
+    bt.devices = {wand};
+    s = bt;
+    s.member = S::Member::No;
+    s.modem = S::Modem::Probing;
+    QTest::addRow("Bluetooth scanner sent to dialout and ModemManager steps of the rfcomm device it hides")
+        << s << CheckStatus::Ready
+        << QStringList{QStringLiteral("OK: bluetoothd is running."),
+                       QStringLiteral("OK: The Bluetooth adapter desk (hci0, 00:AA:BB:CC:DD:EE) is on."),
+                       QStringLiteral("OK: Dravon's port COM 1 is the Bluetooth scanner Wand 7 (00:11:22:33:44:55) "
+                                      "({conf}, line 2): paired, offers SPP, and its adapter is on."),
+                       QStringLiteral("OK: needs no dialout group, no lock file in /var/lock and no ModemManager"),
+                       QStringLiteral("RESULT: A download could start: Dravon's port COM 1 (Bluetooth "
+                                      "00:11:22:33:44:55) is paired, offers SPP, its adapter is on"),
+                       QStringLiteral("RESULT: whether the scanner is in reach (Dravon waits until it is)")};
+    s = bt;
+    s.ports = {};
+    QTest::addRow("Bluetooth scanner taken for no port at all when no rfcomm device is bound")
+        << s << CheckStatus::Ready
+        << QStringList{QStringLiteral("OK: Dravon's port COM 1 is the Bluetooth scanner Wand 7")};
+    s = bt;
+    s.bluetoothd = S::Bluetoothd::NotRunning;
+    QTest::addRow("bluetoothd not running, for Dravon's Bluetooth scanner")
+        << s << CheckStatus::PortMissing
+        << QStringList{QStringLiteral("PROBLEM: bluetoothd is not running, so COM 1 cannot be reached"),
+                       QStringLiteral("PROBLEM:   sudo systemctl start bluetooth"),
+                       QStringLiteral("PROBLEM: Dravon's port COM 1 is the Bluetooth scanner 00:11:22:33:44:55 "
+                                      "({conf}, line 2), but bluetoothd is not running."),
+                       QStringLiteral("RESULT: its port COM 1 (Bluetooth 00:11:22:33:44:55) cannot be reached: "
+                                      "bluetoothd is not running (exit status 2)")};
+    s = bt;
+    s.bluetoothd = S::Bluetoothd::NoAdapter;
+    s.devices = {};
+    QTest::addRow("no Bluetooth adapter")
+        << s << CheckStatus::PortMissing
+        << QStringList{QStringLiteral("PROBLEM: This computer has no Bluetooth adapter.\nPlug one in"),
+                       QStringLiteral("PROBLEM: but this computer has no Bluetooth adapter.")};
+    s = bt;
+    s.bluetoothd = S::Bluetoothd::AdapterOff;
+    QTest::addRow("Bluetooth adapter switched off")
+        << s << CheckStatus::PortMissing
+        << QStringList{QStringLiteral("WARNING: The Bluetooth adapter desk (hci0, 00:AA:BB:CC:DD:EE) is off."),
+                       QStringLiteral("WARNING:   bluetoothctl power on"),
+                       QStringLiteral("PROBLEM: Wand 7 (00:11:22:33:44:55) ({conf}, line 2), but the Bluetooth "
+                                      "adapter is off.")};
+    s = bt;
+    s.devices = {};
+    QTest::addRow("scanner never paired")
+        << s << CheckStatus::PortMissing
+        << QStringList{QStringLiteral("OK: No device is paired with this computer."),
+                       QStringLiteral("PROBLEM: but 00:11:22:33:44:55 is not paired with this computer.\nPair it in "
+                                      "the desktop's Bluetooth settings"),
+                       QStringLiteral("RESULT: cannot be reached: 00:11:22:33:44:55 is not paired")};
+    s = bt;
+    s.devices = {{Wand, QStringLiteral("Wand 7"), true, false}};
+    QTest::addRow("scanner paired outside SPP mode")
+        << s << CheckStatus::PortMissing
+        << QStringList{QStringLiteral("PROBLEM: Wand 7 (00:11:22:33:44:55) ({conf}, line 2), but it offers no SPP "
+                                      "service.\nPut it in SPP mode")};
+    s = bt;
+    s.heldComNumber = 1;
+    QTest::addRow("COM number claimed by another program of the suite")
+        << s << CheckStatus::PortHeld
+        << QStringList{QStringLiteral("PROBLEM: but another program holds it: TK4-MX (process %1), by the lock file "
+                                      "{root}/runtime/zorvalinex/COM1.lock.")
+                           .arg(::getpid()),
+                       QStringLiteral("PROBLEM:   kill %1").arg(::getpid()),
+                       QStringLiteral("RESULT: another program holds its port COM 1 (Bluetooth 00:11:22:33:44:55) "
+                                      "(exit status 4)")};
+    s = bt;
+    s.staleComNumber = 1;
+    QTest::addRow("claim left by a program that ended taken for held")
+        << s << CheckStatus::Ready << QStringList{QStringLiteral("OK: Dravon's port COM 1 is the Bluetooth scanner")};
+    s = bt;
+    s.reusedComNumber = 1;
+    QTest::addRow("claim naming a process id given again taken for held, and that process to be killed")
+        << s << CheckStatus::Ready << QStringList{QStringLiteral("OK: Dravon's port COM 1 is the Bluetooth scanner")};
+    s = bt;
+    s.portsConf += "COM2 = aa:bb:cc:dd:ee:ff\n";
+    s.devices << Scene::Device{Spare, QStringLiteral("Spare")};
+    s.heldComNumber = 2;
+    QTest::addRow("serial profile held by a program on another Bluetooth COM number")
+        << s << CheckStatus::PortHeld
+        << QStringList{QStringLiteral("OK: COM 2 is the Bluetooth scanner Spare (AA:BB:CC:DD:EE:FF) ({conf}, line 3)"),
+                       QStringLiteral("PROBLEM: but another program uses the Bluetooth serial profile: TK4-MX "
+                                      "(process %1) has COM 2 (Bluetooth AA:BB:CC:DD:EE:FF)")
+                           .arg(::getpid()),
+                       QStringLiteral("PROBLEM: To use two scanners at once, bind one of them with rfcomm bind"),
+                       QStringLiteral("RESULT: another program uses the Bluetooth serial profile")};
+    s = ready;
+    s.portsConf = "COM2 = aa:bb:cc:dd:ee:ff\n";
+    s.bluetoothd = S::Bluetoothd::AdapterOn;
+    s.devices = {wand};
+    QTest::addRow("another COM number's scanner not paired: warned, Dravon's tty still ready")
+        << s << CheckStatus::Ready
+        << QStringList{QStringLiteral("WARNING: COM 2 is the Bluetooth scanner AA:BB:CC:DD:EE:FF ({conf}, line 1), "
+                                      "but AA:BB:CC:DD:EE:FF is not paired"),
+                       QStringLiteral("OK: Wand 7 (00:11:22:33:44:55) is paired and offers SPP; no COM number is "
+                                      "given to it.\nGive it a COM number in Scanner ports (zorvalinex-ports), "
+                                      "or:\n  zorvalinex-ports assign <COM number> 00:11:22:33:44:55"),
+                       QStringLiteral("OK: Dravon's port COM 1 is no Bluetooth scanner: ports.conf gives it none, so "
+                                      "it is the device {root}/dev/rfcomm0")};
+    s = ready;
+    s.ports = {};
+    s.bluetoothd = S::Bluetoothd::AdapterOn;
+    s.devices = {wand, {Headset, QStringLiteral("Headset"), true, false}};
+    QTest::addRow("paired scanner without a COM number, Dravon's port nowhere")
+        << s << CheckStatus::PortMissing
+        << QStringList{QStringLiteral("OK: Wand 7 (00:11:22:33:44:55) is paired and offers SPP; no COM number"),
+                       QStringLiteral("OK:   zorvalinex-ports assign 1 00:11:22:33:44:55"),
+                       QStringLiteral("OK: Paired, but without the SPP service: Headset (12:34:56:78:9A:BC)."),
+                       QStringLiteral("PROBLEM: there is no {root}/dev/rfcomm* at all"),
+                       QStringLiteral("PROBLEM: give it COM 1 in Scanner ports (zorvalinex-ports), which needs no "
+                                      "root, or:\n  zorvalinex-ports assign 1 <scanner address>\nOr, with root:"),
+                       QStringLiteral("PROBLEM:   sudo rfcomm bind 0 <scanner address>")};
+    s = ready;
+    s.tweaks = {{&DownloadConfig::ComPort, "Com-3"}};
+    s.bluetoothd = S::Bluetoothd::AdapterOn;
+    QTest::addRow("port not bound while bluetoothd runs: only the way with root offered")
+        << s << CheckStatus::PortMissing
+        << QStringList{QStringLiteral("PROBLEM: Dravon's port COM 3 ({root}/dev/rfcomm2) does not exist; there are: "
+                                      "COM 1 ({root}/dev/rfcomm0).\nChoose one of those in Kestrum's \"Com Port\" "
+                                      "list, or make COM 3:\nPair the scanner in the desktop's Bluetooth settings, "
+                                      "then give it COM 3 in Scanner ports"),
+                       QStringLiteral("PROBLEM:   zorvalinex-ports assign 3 <scanner address>\nOr, with root:\n  "
+                                      "sudo rfcomm bind 2 <scanner address>")};
+
+    // A device by its path in ports.conf: the port of a USB cradle.
+    s = ready;
+    s.ports = {1};
+    s.cradles = {2};
+    s.tweaks = {{&DownloadConfig::ComPort, "Com-2"}};
+    QTest::addRow("cradle's device from ports.conf judged as the rfcomm device of its number")
+        << s << CheckStatus::Ready
+        << QStringList{QStringLiteral("OK: COM 2 ({root}/by-id/cradle2): op may open it as a member"),
+                       QStringLiteral("OK: Dravon's port COM 2 is the device {root}/by-id/cradle2 ({conf}, line 1); "
+                                      "Ports below judges it.")};
+    s.member = S::Member::No;
+    QTest::addRow("cradle from ports.conf without permission")
+        << s << CheckStatus::NoPermission
+        << QStringList{QStringLiteral("PROBLEM: COM 2 ({root}/by-id/cradle2): no permission"),
+                       QStringLiteral("PROBLEM: COM 1 ({root}/dev/rfcomm0): no permission"),
+                       QStringLiteral("PROBLEM:   sudo usermod -aG dialout op")};
+    s = ready;
+    s.missingCradles = {2};
+    s.tweaks = {{&DownloadConfig::ComPort, "Com-2"}};
+    QTest::addRow("cradle unplugged: the rfcomm binding offered for it")
+        << s << CheckStatus::PortMissing
+        << QStringList{QStringLiteral("PROBLEM: Dravon's port COM 2 ({root}/by-id/gone2) does not exist; there are: "
+                                      "COM 1 ({root}/dev/rfcomm0)."),
+                       QStringLiteral("PROBLEM: Plug the scanner's cradle in, or give COM 2 another device or scanner "
+                                      "in Scanner ports")};
+    s.missingCradles = {3};
+    s.tweaks = {};
+    QTest::addRow("unplugged cradle of another COM number warned about")
+        << s << CheckStatus::Ready
+        << QStringList{QStringLiteral("WARNING: COM 3 is the device {root}/by-id/gone3 ({conf}, line 1), which does "
+                                      "not exist.")};
+
+    // Lines of ports.conf that the programs pass over.
+    s = bt;
+    s.portsConf = "COM1 = 00:11:22:33:44:55\n"
+                  "COM1 = AA:BB:CC:DD:EE:FF\n"
+                  "COM0 = 00:11:22:33:44:55\n"
+                  "COM 7 is the spare\n"
+                  "COM3 = 00:11:22:33:44\n";
+    s.sitePortsConf = "COM300 = /dev/ttyUSB0\n";
+    QTest::addRow("bad lines of ports.conf not named with file and line")
+        << s << CheckStatus::Ready
+        << QStringList{
+               QStringLiteral("WARNING: {conf}, line 2: \"COM1 = AA:BB:CC:DD:EE:FF\" gives a COM number a second time "
+                              "in this file; the first line counts.\nCorrect the line"),
+               QStringLiteral("WARNING: {conf}, line 3: \"COM0 = 00:11:22:33:44:55\" names a COM number outside "
+                              "1-255"),
+               QStringLiteral("WARNING: {conf}, line 4: \"COM 7 is the spare\" is no \"COM<n> = <Bluetooth address "
+                              "or device path>\" line; it is passed over."),
+               QStringLiteral("WARNING: {conf}, line 5: \"COM3 = 00:11:22:33:44\" is no"),
+               QStringLiteral("WARNING: {siteconf}, line 1: \"COM300 = /dev/ttyUSB0\" names a COM number outside"),
+               QStringLiteral("OK: Dravon's port COM 1 is the Bluetooth scanner Wand 7 (00:11:22:33:44:55) ({conf}, "
+                              "line 1)")};
+    s = ready;
+    s.portsConf = "/";
+    QTest::addRow("unreadable ports.conf passed over in silence")
+        << s << CheckStatus::Ready
+        << QStringList{QStringLiteral("WARNING: Cannot read {conf}: "),
+                       QStringLiteral("WARNING: its COM numbers are not used.")};
 }
 
 void TestSetupCheck::faultsUsersMeet()
@@ -487,7 +816,9 @@ void TestSetupCheck::faultsUsersMeet()
     for (QString &piece : expected)
         piece.replace(QStringLiteral("{root}"), system.path({}))
             .replace(QStringLiteral("{home}"), system.path(QStringLiteral("home")))
-            .replace(QStringLiteral("{start}"), system.path(QStringLiteral("start")));
+            .replace(QStringLiteral("{start}"), system.path(QStringLiteral("start")))
+            .replace(QStringLiteral("{conf}"), system.path(QStringLiteral("config/zorvalinex/ports.conf")))
+            .replace(QStringLiteral("{siteconf}"), system.path(QStringLiteral("site/zorvalinex/ports.conf")));
 
     const CheckReport report = SetupChecks::run(system.view());
     const QString text = formatReport(report);
@@ -501,6 +832,8 @@ void TestSetupCheck::faultsUsersMeet()
     for (qsizetype i = 0; i + 1 < report.sections.size(); ++i)
         for (const Finding &finding : report.sections.at(i).findings)
             findings << described(finding);
+    // "RESULT: words" pieces are looked for in the verdict.
+    findings << QStringLiteral("RESULT: ") + described(report.sections.constLast().findings.constFirst());
     for (const QString &piece : std::as_const(expected)) {
         const QString level = piece.section(QLatin1Char(':'), 0, 0);
         const QString words = piece.section(QLatin1Char(':'), 1).mid(1);
@@ -510,7 +843,7 @@ void TestSetupCheck::faultsUsersMeet()
         QVERIFY2(found, qPrintable(QStringLiteral("missing \"%1\" in:\n%2").arg(piece, text)));
     }
     for (const QString &finding : std::as_const(findings)) {
-        if (finding.startsWith(QLatin1String("OK:")))
+        if (finding.startsWith(QLatin1String("OK:")) || finding.startsWith(QLatin1String("RESULT:")))
             continue;
         const bool wanted = std::any_of(expected.cbegin(), expected.cend(), [&](const QString &piece) {
             return finding.startsWith(piece.section(QLatin1Char(':'), 0, 0) + QLatin1Char(':')) &&
@@ -519,6 +852,89 @@ void TestSetupCheck::faultsUsersMeet()
         QVERIFY2(wanted, qPrintable(QStringLiteral("unexpected finding:\n%1\nin:\n%2").arg(finding, text)));
     }
     // It only looked: no lock file taken, removed or changed, no line set, no byte sent.
+    const QString changed = system.untouched();
+    QVERIFY2(changed.isEmpty(), qPrintable(changed));
+}
+
+void TestSetupCheck::bluetoothdReadOverTheBus_data()
+{
+    QTest::addColumn<Played>("played");
+    QTest::addColumn<BluetoothView::State>("state");
+    QTest::addColumn<CheckStatus>("status");
+    QTest::addColumn<QString>("expected"); // "LEVEL: piece" of a finding of the Bluetooth section
+
+    using S = BluetoothView::State;
+    QTest::addRow("bluetoothd's paired scanner not read from the bus")
+        << Played::Paired << S::Running << CheckStatus::Ready
+        << QStringLiteral("OK: Dravon's port COM 1 is the Bluetooth scanner Wand 7 (00:11:22:33:44:55)");
+    QTest::addRow("adapter switched off read as on") << Played::AdapterOff << S::Running << CheckStatus::PortMissing
+                                                     << QStringLiteral("PROBLEM: but the Bluetooth adapter is off.");
+    QTest::addRow("scanner's services without SPP read as offering it")
+        << Played::WithoutSpp << S::Running << CheckStatus::PortMissing
+        << QStringLiteral("PROBLEM: but it offers no SPP service.");
+    QTest::addRow("scanner bluetoothd knows but never paired taken for paired")
+        << Played::NotPaired << S::Running << CheckStatus::PortMissing
+        << QStringLiteral("PROBLEM: but 00:11:22:33:44:55 is not paired with this computer.");
+    QTest::addRow("nobody owning org.bluez taken for bluetoothd running")
+        << Played::NotRunning << S::NotRunning << CheckStatus::PortMissing
+        << QStringLiteral("PROBLEM: bluetoothd is not running, so COM 1 cannot be reached");
+    QTest::addRow("system bus out of reach taken for bluetoothd running")
+        << Played::NoSystemBus << S::NoSystemBus << CheckStatus::PortMissing
+        << QStringLiteral("PROBLEM: The system bus (D-Bus) cannot be reached");
+}
+
+// The real reading of bluetoothd, against the fake one on the private bus; the check only asks, so the fake sees
+// no profile registered and no call on the scanner's device.
+void TestSetupCheck::bluetoothdReadOverTheBus()
+{
+    QFETCH(Played, played);
+    QFETCH(BluetoothView::State, state);
+    QFETCH(CheckStatus, status);
+    QFETCH(QString, expected);
+
+    Scene scene;
+    scene.ports = {};
+    scene.portsConf = "COM1 = 00:11:22:33:44:55\n";
+    FakeSystem system;
+    QVERIFY(system.build(scene));
+    FakeBluez fake;
+    if (played != Played::NotRunning && played != Played::NoSystemBus) {
+        QString why;
+        QVERIFY2(fake.start(&why), qPrintable(why));
+        QVERIFY(fake.addAdapter());
+        QVERIFY(
+            fake.addScanner(Wand, QStringLiteral("Wand 7"), played != Played::NotPaired, played != Played::WithoutSpp));
+        if (played == Played::AdapterOff)
+            QVERIFY(fake.ok(QStringLiteral("SetPowered"), {QStringLiteral("hci0"), false}));
+    }
+
+    SystemView view = system.view();
+    if (played == Played::NoSystemBus) {
+        const QString nowhere = QStringLiteral("nowhere");
+        view.bluetooth = BluetoothView::read(QDBusConnection::connectToBus(
+            QStringLiteral("unix:path=") + system.path(QStringLiteral("no-bus")), nowhere));
+        QDBusConnection::disconnectFromBus(nowhere);
+    } else {
+        view.bluetooth = BluetoothView::read(QDBusConnection::systemBus());
+    }
+    QCOMPARE(view.bluetooth.state, state);
+
+    const CheckReport report = SetupChecks::run(view);
+    QCOMPARE(report.status, status);
+    QStringList findings;
+    for (const CheckReport::Section &section : report.sections)
+        if (section.title == QLatin1String("Bluetooth"))
+            for (const Finding &finding : section.findings)
+                findings << described(finding);
+    const QString level = expected.section(QLatin1Char(':'), 0, 0) + QLatin1Char(':');
+    const QString words = expected.section(QLatin1Char(':'), 1).mid(1);
+    QVERIFY2(std::any_of(findings.cbegin(), findings.cend(),
+                         [&](const QString &finding) { return finding.startsWith(level) && finding.contains(words); }),
+             qPrintable(QStringLiteral("missing \"%1\" in:\n%2").arg(expected, formatReport(report))));
+    if (fake.isRunning()) {
+        QCOMPARE(fake.deviceCalls(Wand), QStringList());
+        QCOMPARE(fake.registrations(), QStringList());
+    }
     const QString changed = system.untouched();
     QVERIFY2(changed.isEmpty(), qPrintable(changed));
 }

@@ -2,16 +2,19 @@
 
 #include "checkreport.h"
 
+#include "checkmessages.h"
+
 namespace {
 
 constexpr int LevelWidth = 9; // "WARNING" and two blanks
 
 QString levelText(Finding::Level level, bool colour)
 {
-    static const char *const names[] = {"OK", "WARNING", "PROBLEM"};
+    const QString *const names[] = {&CheckMessages::LevelOk, &CheckMessages::LevelWarning,
+                                    &CheckMessages::LevelProblem};
     static const char *const colours[] = {"\x1b[32m", "\x1b[33m", "\x1b[1;31m"};
     const auto index = static_cast<std::size_t>(level);
-    const QString name = QLatin1String(names[index]);
+    const QString &name = *names[index];
     const QString padding(LevelWidth - name.size(), QLatin1Char(' '));
     if (!colour)
         return name + padding;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "checkmessages.h"
 #include "setupchecks.h"
 #include "suiteversion.h"
 
@@ -37,20 +38,12 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(SUITE_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Tells what on this computer stands between Dravon and a download: the settings Dravon would "
-                       "use (kovwiz.cfg, searched from the current folder), and for every scanner port COM 1-255 "
-                       "that exists whether this user may open it, whether another program or a stale lock file "
-                       "holds it, and whether ModemManager may probe it; with the fix for each. It only reads: no "
-                       "port is opened and nothing is changed. COM n is /dev/rfcomm(n-1), or $SPP_PORTS_DIR/COMn "
-                       "when SPP_PORTS_DIR is set.\n\n") +
-        SetupChecks::exitStatusHelp());
+    parser.setApplicationDescription(CheckMessages::Description + SetupChecks::exitStatusHelp());
     parser.addHelpOption();
     parser.addVersionOption();
     if (!parser.parse(QCoreApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
-        const QString error =
-            parser.errorText().isEmpty() ? QStringLiteral("no arguments are taken") : parser.errorText();
-        std::fprintf(stderr, "zorvalinex-check: %s\nTry zorvalinex-check --help.\n", qPrintable(error));
+        const QString error = parser.errorText().isEmpty() ? CheckMessages::NoArguments : parser.errorText();
+        std::fputs(CheckMessages::badCommandLine(error).toLocal8Bit().constData(), stderr);
         return static_cast<int>(CheckStatus::BadCommandLine);
     }
     if (parser.isSet(QStringLiteral("help")))

@@ -2,9 +2,11 @@
 
 #include "setupchecks.h"
 
+#include "checkmessages.h"
 #include "configfile.h"
 #include "configreadings.h"
 #include "configsource.h"
+#include "portmap.h"
 #include "recordformatter.h"
 #include "serialport.h"
 #include "settingcodescheck.h"
@@ -19,6 +21,8 @@
 #include <sys/sysmacros.h>
 
 namespace SetupChecks {
+
+namespace M = CheckMessages;
 
 namespace {
 
@@ -52,17 +56,23 @@ QString modeText(uint mode)
     return text;
 }
 
-QString portName(const SystemView &view, int number)
-{
-    return QStringLiteral("COM %1 (%2)").arg(number).arg(view.ports.deviceFor(number));
-}
-
 // How the device of a COM number comes into being.
 QStringList bindCommands(const SystemView &view, int number)
 {
+    if (view.portMap.target(number))
+        return {M::plugInOrReassign(number)};
     if (view.ports.isPortsFolder())
-        return {QStringLiteral("  ln -s /dev/ttyUSB0 %1   # the scanner's device").arg(view.ports.deviceFor(number))};
-    return {QStringLiteral("  sudo rfcomm bind %1 <scanner address>").arg(number - 1)};
+        return {M::linkCommand(view.ports.deviceFor(number))};
+    return {M::bindCommand(number - 1)};
+}
+
+// With bluetoothd running, a paired scanner becomes COM n without root: that way goes before the binding.
+QStringList scannerPortsWay(const SystemView &view, int number)
+{
+    if (view.bluetooth.state != BluetoothView::State::Running || number > PortMapFile::LastPort ||
+        view.portMap.target(number))
+        return {};
+    return {M::giveItComNumber(number), M::assignCommand(number, M::ScannerAddress), M::OrWithRoot};
 }
 
 QString readSmallFile(const QString &path)
@@ -90,11 +100,11 @@ QStringList passedOverFix(ConfigProblem problem)
 {
     switch (problem) {
     case ConfigProblem::Incomplete:
-        return {QStringLiteral("It ends before its 26th field. Save the settings again with Kestrum, or remove it.")};
+        return {M::IncompleteFix};
     case ConfigProblem::NotAFile:
-        return {QStringLiteral("Something that is not a file has its name. Remove or rename it.")};
+        return {M::NotAFileFix};
     case ConfigProblem::Unreadable:
-        return {QStringLiteral("Let this user read it (ls -l shows who may), or remove it.")};
+        return {M::UnreadableFix};
     case ConfigProblem::None:
     case ConfigProblem::Missing:
         break;
@@ -120,20 +130,8 @@ QStringList udevRuleFix(const SystemView &view)
             quoted << QLatin1Char('\'') + line.trimmed() + QLatin1Char('\'');
     }
     const QString name = QLatin1String(UdevRuleName);
-    const QString installedRule = installedDocument(view, QStringLiteral("examples/") + name);
-    return {
-        QStringLiteral("Install the suite's udev rule (%1), which keeps ModemManager off the scanner's ports, then "
-                       "bind the scanner again:")
-            .arg(name),
-        QStringLiteral("  printf '%s\\n' %1 | sudo tee /etc/udev/rules.d/%2").arg(quoted.join(QLatin1Char(' ')), name),
-        QStringLiteral("  sudo udevadm control --reload"),
-        installedRule.isEmpty()
-            ? QStringLiteral("For a USB cradle the rule needs the cradle's ids: see %1 in the suite's docs/examples.")
-                  .arg(name)
-            : QStringLiteral("For a USB cradle the rule needs the cradle's ids: see %1.").arg(installedRule),
-        QStringLiteral("Or, when no modem is used on this computer:"),
-        QStringLiteral("  sudo systemctl disable --now ModemManager"),
-    };
+    return M::udevRuleFix(name, quoted.join(QLatin1Char(' ')),
+                          installedDocument(view, QStringLiteral("examples/") + name));
 }
 
 // Whether the user may remove the file, as unlink(2) decides: write and search access to its folder, and where the
@@ -158,45 +156,37 @@ bool userMayRemove(const QString &path, const SystemView &view)
 // The command that removes a file, with sudo only where the user may not.
 QString removeCommand(const QString &path, const SystemView &view)
 {
-    return (userMayRemove(path, view) ? QStringLiteral("  rm %1") : QStringLiteral("  sudo rm %1")).arg(path);
+    return M::removeCommand(path, !userMayRemove(path, view));
 }
 
 Finding lockFinding(const QString &subject, const UucpLock::State &lock, const SystemView &view)
 {
     const QString &procFolder = view.procFolder;
     if (lock.holder == 0)
-        return problem(
-            QStringLiteral("%1: its lock file %2 names no process, so every program takes the port for taken.")
-                .arg(subject, lock.path),
-            {QStringLiteral("When no program is using the port, remove the lock file:"),
-             removeCommand(lock.path, view)});
-    if (lock.running) {
-        const QString name = processName(procFolder, lock.holder);
-        const QString holder = name.isEmpty() ? QStringLiteral("process %1").arg(lock.holder)
-                                              : QStringLiteral("%1 (process %2)").arg(name).arg(lock.holder);
-        return problem(
-            QStringLiteral("%1: another program holds it: %2, by the lock file %3.").arg(subject, holder, lock.path),
-            {QStringLiteral("Close that program, or end it (with sudo when another user started it):"),
-             QStringLiteral("  kill %1").arg(lock.holder)});
-    }
-    return warning(QStringLiteral("%1: stale lock file %2: process %3, which took it, no longer runs.")
-                       .arg(subject, lock.path)
-                       .arg(lock.holder),
-                   {QStringLiteral("The next program that opens the port removes it (Dravon does). To remove it now:"),
-                    removeCommand(lock.path, view)});
+        return problem(M::lockNamesNoProcess(subject, lock.path),
+                       {M::RemoveLockWhenFree, removeCommand(lock.path, view)});
+    if (lock.running)
+        return problem(M::heldByLock(subject, M::process(processName(procFolder, lock.holder), lock.holder), lock.path),
+                       {M::CloseOrEndIt, M::killCommand(lock.holder)});
+    return warning(M::staleLock(subject, lock.path, lock.holder), {M::StaleLockFix, removeCommand(lock.path, view)});
 }
 
-QString verdictReason(CheckStatus status, const SystemView &view, int port)
+QString verdictReason(CheckStatus status, const SystemView &view, int port, BluetoothObstacle obstacle)
 {
     switch (status) {
     case CheckStatus::SettingsUnusable:
-        return QStringLiteral("its settings stop it before it opens a port");
+        return M::ReasonSettings;
     case CheckStatus::PortMissing:
-        return QStringLiteral("its port %1 does not exist or is no serial device").arg(portName(view, port));
+        if (obstacle != BluetoothObstacle::None)
+            return M::reasonBluetoothUnreachable(portName(view, port),
+                                                 bluetoothReason(obstacle, portTarget(view, port).value));
+        return M::reasonPortMissing(portName(view, port));
     case CheckStatus::NoPermission:
-        return QStringLiteral("%1 may not open its port %2").arg(view.user.name, portName(view, port));
+        return M::reasonNoPermission(view.user.name, portName(view, port));
     case CheckStatus::PortHeld:
-        return QStringLiteral("another program holds its port %1").arg(portName(view, port));
+        if (obstacle == BluetoothObstacle::ProfileHeld)
+            return M::reasonProfileHeld(portName(view, port));
+        return M::reasonPortHeld(portName(view, port));
     case CheckStatus::Ready:
     case CheckStatus::BadCommandLine:
         break;
@@ -204,7 +194,33 @@ QString verdictReason(CheckStatus status, const SystemView &view, int port)
     return {};
 }
 
+// The COM numbers whose device exists, as the programs count them: a ports.conf entry hides the naming's device of
+// its number, and a device it names counts where it exists.
+QList<int> presentDevicePorts(const SystemView &view)
+{
+    QList<int> numbers = view.ports.presentPortNumbers();
+    numbers.removeIf([&view](int number) { return view.portMap.target(number).has_value(); });
+    for (const PortMapEntry &entry : view.portMap.entries())
+        if (!entry.target.isBluetooth() && QFileInfo::exists(entry.target.value))
+            numbers.append(entry.number);
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
 } // namespace
+
+PortTarget portTarget(const SystemView &view, int number)
+{
+    if (const auto target = view.portMap.target(number))
+        return *target;
+    return {PortTarget::Kind::Device, view.ports.deviceFor(number)};
+}
+
+QString portName(const SystemView &view, int number)
+{
+    const PortTarget target = portTarget(view, number);
+    return target.isBluetooth() ? M::bluetoothPortName(number, target.value) : M::portName(number, target.value);
+}
 
 QString documentPath(const SystemView &view, const QString &name)
 {
@@ -225,33 +241,24 @@ SettingsResult checkSettings(const SystemView &view)
         // it starts from its defaults, and saving them unchanged would clear the scanner after every download.
         const bool damaged = problem == ConfigProblem::Incomplete || problem == ConfigProblem::Unreadable;
         if (damaged && !kestrumWarned) {
-            fix << QStringLiteral("Kestrum then starts from its defaults, not from these settings, and the defaults "
-                                  "clear the scanner's memory after every download: set every option again before "
-                                  "you save.");
+            fix << M::KestrumStartsFromDefaults;
             kestrumWarned = true;
         }
-        result.findings << warning(QStringLiteral("Dravon passes over %1.").arg(context.passedOver.at(i)), fix);
+        result.findings << warning(M::passedOver(context.passedOver.at(i)), fix);
     }
 
     const DownloadConfig &config = loaded.config;
-    const QString values =
-        QStringLiteral("%1 at %2 baud, output file %3, %4")
-            .arg(text(config.ComPort), text(config.BaudRate), text(config.OutputFile),
-                 config.ClearMemoryOnExit == "1" ? QStringLiteral("clears the scanner's memory after the download")
-                                                 : QStringLiteral("keeps the records on the scanner"));
+    const QString values = M::settingValues(text(config.ComPort), text(config.BaudRate), text(config.OutputFile),
+                                            config.ClearMemoryOnExit == "1");
     if (loaded.location >= 0) {
-        Finding used = ok(QStringLiteral("Dravon would use %1: %2.").arg(context.configuration, values));
+        Finding used = ok(M::wouldUse(context.configuration, values));
         if (!view.configLocations.isEmpty() && QDir::isRelativePath(view.configLocations.constFirst()))
-            used.fix << QStringLiteral(
-                            "A kovwiz.cfg in the folder Dravon starts in comes first; this check looked in %1.")
-                            .arg(QDir::currentPath());
+            used.fix << M::startingFolderFirst(QDir::currentPath());
         result.findings << used;
     } else {
-        Finding fallback =
-            warning(QStringLiteral("No complete kovwiz.cfg: Dravon would use its built-in values: %1.").arg(values),
-                    {QStringLiteral("Save the settings with Kestrum. Dravon looks for kovwiz.cfg in:")});
+        Finding fallback = warning(M::builtInValues(values), {M::SaveWithKestrum});
         for (const QString &location : view.configLocations)
-            fallback.fix << QStringLiteral("  ") + QFileInfo(location).absoluteFilePath();
+            fallback.fix << M::searchedLocation(QFileInfo(location).absoluteFilePath());
         result.findings << fallback;
     }
 
@@ -262,18 +269,12 @@ SettingsResult checkSettings(const SystemView &view)
         result.findings << problem(why, {fix});
     };
     if (!SerialPort::isUsableSettings(portSettingsOf(config)))
-        unusable(QStringLiteral("The BaudRate \"%1\" in %2 is no speed the serial line takes: Dravon stops at once.")
-                     .arg(text(config.BaudRate), context.configuration),
-                 QStringLiteral("Choose 2400, 4800, 9600 or 19200 in Kestrum's \"BAUD Rate\" list and save."));
+        unusable(M::unusableBaudRate(text(config.BaudRate), context.configuration), M::UnusableBaudRateFix);
     result.portNumber = std::max(0, portNumberOf(config));
     if (result.portNumber == 0)
-        unusable(QStringLiteral("The ComPort \"%1\" in %2 names no port number: Dravon reads the number after its "
-                                "first four characters, as in \"Com-1\".")
-                     .arg(text(config.ComPort), context.configuration),
-                 QStringLiteral("Choose the port in Kestrum's \"Com Port\" list and save."));
+        unusable(M::unusableComPort(text(config.ComPort), context.configuration), M::UnusableComPortFix);
     if (!RecordFormatter::prepareSeparators(config))
-        unusable(QStringLiteral("The settings stop Dravon: %1.").arg(separatorCodeFault(config)),
-                 QStringLiteral("Choose those characters again in Kestrum and save."));
+        unusable(M::unusableSeparator(separatorCodeFault(config)), M::UnusableSeparatorFix);
     // Settings that stop Dravon are not OK, even where the line naming them comes first.
     if (result.status == CheckStatus::SettingsUnusable)
         result.findings[usedIndex].level = Finding::Level::Problem;
@@ -289,68 +290,46 @@ Finding checkAccess(const QString &subject, const DeviceMode &device, const Syst
     const auto grants = [&](uint shift) { return ((device.mode >> shift) & 06u) == 06u; };
 
     if (user.uid == 0)
-        return ok(QStringLiteral("%1: root may open it.").arg(subject),
-                  {QStringLiteral("Run the check as the user who runs Dravon to see that user's rights.")});
+        return ok(M::rootMayOpen(subject), {M::RunAsDravonsUser});
     // The first class that matches decides: an owner or a member is not helped by the bits for everyone else.
     if (device.owner == user.uid) {
         if (grants(6))
-            return ok(QStringLiteral("%1: %2 owns it and may open it (%3).").arg(subject, user.name, mode));
-        return problem(
-            QStringLiteral("%1: %2 owns it but may not read and write it (%3).").arg(subject, user.name, mode),
-            {QStringLiteral("Give its owner read and write access (chmod u+rw on the device).")});
+            return ok(M::ownerMayOpen(subject, user.name, mode));
+        return problem(M::ownerMayNotOpen(subject, user.name, mode), {M::OwnerMayNotOpenFix});
     }
     const bool member = user.sessionGroups.contains(device.group);
     if (member && grants(3))
-        return ok(QStringLiteral("%1: %2 may open it as a member of group \"%3\" (%4).")
-                      .arg(subject, user.name, group, mode));
+        return ok(M::memberMayOpen(subject, user.name, group, mode));
     if (!member && grants(0))
-        return ok(QStringLiteral("%1: everyone may open it (%2).").arg(subject, mode));
-    const QStringList regroup{QStringLiteral("Have the administrator give it to group \"dialout\" with read and write "
-                                             "access, e.g. by a udev rule with GROUP=\"dialout\", MODE=\"0660\" (as "
-                                             "the suite's udev rule has it for a USB cradle).")};
+        return ok(M::everyoneMayOpen(subject, mode));
+    const QStringList regroup{M::RegroupFix};
     if (!grants(3))
-        return problem(QStringLiteral("%1: no permission: only its owner may open it, group \"%2\" may not (%3).")
-                           .arg(subject, group, mode),
-                       regroup);
+        return problem(M::ownerOnly(subject, group, mode), regroup);
     // Joining root's group would open far more than a port: a device like that needs a group of its own.
     if (device.group == 0)
-        return problem(QStringLiteral("%1: no permission: it belongs to root's group (%2), which no user should join "
-                                      "for a port.")
-                           .arg(subject, mode),
-                       regroup);
+        return problem(M::rootsGroup(subject, mode), regroup);
     if (user.configuredGroups.contains(device.group))
-        return problem(QStringLiteral("%1: no permission yet: it belongs to group \"%2\" (%3), and %4 was added to "
-                                      "that group after this login began; a new group counts only from the next "
-                                      "login.")
-                           .arg(subject, group, mode, user.name),
-                       {QStringLiteral("Log out and in again (or restart the computer), then run the check again.")});
-    return problem(QStringLiteral("%1: no permission: it belongs to group \"%2\" (%3), and %4 is not in that group.")
-                       .arg(subject, group, mode, user.name),
-                   {QStringLiteral("Join the group, then log out and in again:"),
-                    QStringLiteral("  sudo usermod -aG %1 %2").arg(group, user.name)});
+        return problem(M::groupNotYet(subject, group, mode, user.name), {M::LogInAgain});
+    return problem(M::notInGroup(subject, group, mode, user.name),
+                   {M::JoinGroup, M::joinGroupCommand(group, user.name)});
 }
 
 PortResult checkPort(const SystemView &view, int portNumber)
 {
     PortResult result;
-    const QString device = view.ports.deviceFor(portNumber);
+    const QString device = portTarget(view, portNumber).value;
     const QString subject = portName(view, portNumber);
     struct stat info = {};
     if (::stat(QFile::encodeName(device).constData(), &info) != 0) {
         result.status = CheckStatus::PortMissing;
-        result.findings << problem(QStringLiteral("%1 does not exist.").arg(subject), bindCommands(view, portNumber));
+        result.findings << problem(M::portMissing(subject), bindCommands(view, portNumber));
         return result;
     }
     if (!S_ISCHR(info.st_mode)) {
         result.status = CheckStatus::PortMissing;
-        QStringList fix{QStringLiteral("A program may have written to it while no scanner was bound. Remove it, then "
-                                       "make the port again:"),
-                        removeCommand(device, view)};
-        result.findings << problem(
-            QStringLiteral("%1 is no serial device but %2 (%3).")
-                .arg(subject, S_ISDIR(info.st_mode) ? QStringLiteral("a folder") : QStringLiteral("a plain file"),
-                     modeText(info.st_mode)),
-            fix + bindCommands(view, portNumber));
+        const QStringList fix{M::WrittenWhileUnbound, removeCommand(device, view)};
+        result.findings << problem(M::noSerialDevice(subject, S_ISDIR(info.st_mode), modeText(info.st_mode)),
+                                   fix + bindCommands(view, portNumber));
         return result;
     }
     result.serialDevice = true;
@@ -392,42 +371,41 @@ bool modemManagerRunning(const QString &procFolder)
 PortsResult checkPorts(const SystemView &view, int dravonPort)
 {
     PortsResult result;
-    QList<int> numbers = view.ports.presentPortNumbers();
-    const bool dravonPortExists = dravonPort > 0 && QFileInfo::exists(view.ports.deviceFor(dravonPort));
+    QList<int> numbers = presentDevicePorts(view);
+    // A Bluetooth scanner is no device: the Bluetooth section judges it, and none of the steps here are for it.
+    QList<int> bluetoothPorts;
+    for (const PortMapEntry &entry : view.portMap.entries())
+        if (entry.target.isBluetooth())
+            bluetoothPorts << entry.number;
+    const bool dravonBluetooth = bluetoothPorts.contains(dravonPort);
+    const bool dravonPortExists =
+        dravonPort > 0 && !dravonBluetooth && QFileInfo::exists(portTarget(view, dravonPort).value);
     if (dravonPortExists && !numbers.contains(dravonPort))
         numbers.append(dravonPort); // beyond 255: Dravon opens it all the same
-    if (numbers.isEmpty()) {
+    if (numbers.isEmpty() && bluetoothPorts.isEmpty()) {
         const int bindAs = dravonPort > 0 ? dravonPort : 1;
-        QStringList fix;
+        QStringList fix = scannerPortsWay(view, bindAs);
         QString text;
         if (view.ports.isPortsFolder()) {
-            text = QStringLiteral("No scanner port exists: SPP_PORTS_DIR is set, and %1 holds no COM link.")
-                       .arg(view.ports.folder());
-            fix << QStringLiteral("Link the scanner's device there as COM %1:").arg(bindAs)
-                << bindCommands(view, bindAs)
-                << QStringLiteral("or unset SPP_PORTS_DIR to use the bound Bluetooth links (/dev/rfcomm*).");
+            text = M::noPortInFolder(view.ports.folder());
+            fix << M::linkAs(bindAs) << bindCommands(view, bindAs) << M::OrUnsetPortsFolder;
         } else {
-            text = QStringLiteral("No scanner port exists: there is no %1 at all, so no scanner is bound.")
-                       .arg(view.ports.pattern());
-            fix << QStringLiteral("Pair the scanner (bluetoothctl), then bind it as COM %1:").arg(bindAs)
-                << bindCommands(view, bindAs)
-                << QStringLiteral("A binding is lost at reboot; the suite's guide (%1, section 2) shows how to "
-                                  "make it last.")
-                       .arg(documentPath(view, QStringLiteral("guide.md")));
+            text = M::noBoundPort(view.ports.pattern());
+            fix << M::pairAndBindAs(bindAs) << bindCommands(view, bindAs)
+                << M::bindingIsLost(documentPath(view, QStringLiteral("guide.md")));
         }
         result.findings << problem(text, fix);
-    } else if (dravonPort > 0 && !dravonPortExists) {
+    } else if (dravonPort > 0 && !dravonBluetooth && !dravonPortExists) {
+        QList<int> all = numbers + bluetoothPorts;
+        std::sort(all.begin(), all.end());
         QStringList present;
-        for (int number : std::as_const(numbers))
+        for (int number : std::as_const(all))
             present << portName(view, number);
-        result.findings << problem(
-            QStringLiteral("Dravon's port %1 does not exist; there are: %2.")
-                .arg(portName(view, dravonPort), present.join(QStringLiteral(", "))),
-            QStringList{
-                QStringLiteral("Choose one of those in Kestrum's \"Com Port\" list, or make COM %1:").arg(dravonPort)} +
-                bindCommands(view, dravonPort));
+        result.findings << problem(M::dravonsPortMissing(portName(view, dravonPort), present),
+                                   QStringList{M::chooseOrMake(dravonPort)} + scannerPortsWay(view, dravonPort) +
+                                       bindCommands(view, dravonPort));
     }
-    if (dravonPort > 0 && !dravonPortExists)
+    if (dravonPort > 0 && !dravonBluetooth && !dravonPortExists)
         result.status = CheckStatus::PortMissing;
 
     for (int number : std::as_const(numbers)) {
@@ -444,7 +422,7 @@ PortsResult checkPorts(const SystemView &view, int dravonPort)
 QList<Finding> checkModemManager(const SystemView &view, const PortsResult &ports)
 {
     if (!modemManagerRunning(view.procFolder))
-        return {ok(QStringLiteral("ModemManager is not running, so nothing probes new serial ports."))};
+        return {ok(M::ModemManagerOff)};
     QStringList probed;
     QStringList ignored;
     QStringList noCandidates;
@@ -462,68 +440,50 @@ QList<Finding> checkModemManager(const SystemView &view, const PortsResult &port
         }
     }
     if (!probed.isEmpty())
-        return {warning(
-            QStringLiteral("ModemManager is running and may probe %1: when a port appears it opens it and sends modem "
-                           "commands, which the scanner does not understand, and meanwhile the port is taken. The "
-                           "port does not carry ID_MM_DEVICE_IGNORE=1.")
-                .arg(probed.join(QStringLiteral(", "))),
-            udevRuleFix(view))};
+        return {warning(M::modemManagerProbes(probed), udevRuleFix(view))};
     QList<Finding> findings;
     if (!ignored.isEmpty())
-        findings << ok(QStringLiteral("ModemManager is running and leaves %1 alone (ID_MM_DEVICE_IGNORE=1).")
-                           .arg(ignored.join(QStringLiteral(", "))));
+        findings << ok(M::modemManagerKeptOff(ignored));
     if (!noCandidates.isEmpty())
-        findings << ok(QStringLiteral("ModemManager is running and leaves %1 alone: udev does not mark it as a modem "
-                                      "candidate (no ID_MM_CANDIDATE=1).")
-                           .arg(noCandidates.join(QStringLiteral(", "))));
+        findings << ok(M::modemManagerNotOffered(noCandidates));
     if (findings.isEmpty())
-        findings << ok(QStringLiteral("ModemManager is running; once a port exists, this check tells whether it "
-                                      "keeps off it."));
+        findings << ok(M::ModemManagerNoPortYet);
     return findings;
 }
 
-Finding verdict(const SystemView &view, CheckStatus status, int dravonPort)
+Finding verdict(const SystemView &view, CheckStatus status, int dravonPort, BluetoothObstacle obstacle)
 {
+    if (status == CheckStatus::Ready && portTarget(view, dravonPort).isBluetooth())
+        return ok(M::readyBluetooth(portName(view, dravonPort)), {M::NotSeenOverBluetooth});
     if (status == CheckStatus::Ready)
-        return ok(QStringLiteral("A download could start: Dravon's port %1 exists, %2 may open it and no program "
-                                 "holds it by a lock file (exit status 0).")
-                      .arg(portName(view, dravonPort), view.user.name),
-                  {QStringLiteral("Not seen from here, since the check opens nothing: whether the scanner is in "
-                                  "reach, and a program that has the port open without a lock file (such as cat).")});
-    return problem(QStringLiteral("Dravon could not start a download: %1 (exit status %2).")
-                       .arg(verdictReason(status, view, dravonPort))
-                       .arg(static_cast<int>(status)));
+        return ok(M::ready(portName(view, dravonPort), view.user.name), {M::NotSeenFromHere});
+    return problem(M::notReady(verdictReason(status, view, dravonPort, obstacle), static_cast<int>(status)));
 }
 
 CheckReport run(const SystemView &view)
 {
     // Each section may stop Dravon; the first that does decides the exit status.
     const SettingsResult settings = checkSettings(view);
+    const BluetoothResult bluetooth = checkBluetooth(view, settings.portNumber);
     const PortsResult ports = checkPorts(view, settings.portNumber);
     CheckReport report;
-    report.status = settings.status != CheckStatus::Ready ? settings.status : ports.status;
+    // Dravon's port is a Bluetooth scanner or a device: one of the two sections judged it.
+    const CheckStatus portStatus = ports.status != CheckStatus::Ready ? ports.status : bluetooth.status;
+    report.status = settings.status != CheckStatus::Ready ? settings.status : portStatus;
     report.sections = {
-        {QStringLiteral("Settings"), settings.findings},
-        {QStringLiteral("Ports"), ports.findings},
-        {QStringLiteral("ModemManager"), checkModemManager(view, ports)},
+        {M::SettingsTitle, settings.findings},
+        bluetooth.section,
+        {M::PortsTitle, ports.findings},
+        {M::ModemManagerTitle, checkModemManager(view, ports)},
         checkSettingCodes(view),
-        {QStringLiteral("Result"), {verdict(view, report.status, settings.portNumber)}},
+        {M::ResultTitle, {verdict(view, report.status, settings.portNumber, bluetooth.obstacle)}},
     };
     return report;
 }
 
 QString exitStatusHelp()
 {
-    return QStringLiteral(
-        "Exit status:\n"
-        "  0  a download could start: Dravon's port exists, this user may open it, and no running program holds\n"
-        "     it by a lock file\n"
-        "  1  the settings stop Dravon: a BaudRate the line cannot take, a ComPort without a number, or a\n"
-        "     separator code outside 0..255\n"
-        "  2  Dravon's port does not exist, or is no serial device\n"
-        "  3  this user may not open Dravon's port\n"
-        "  4  another program holds Dravon's port: its lock file names a running process, or no process\n"
-        "  5  wrong command line");
+    return M::ExitStatusHelp;
 }
 
 } // namespace SetupChecks

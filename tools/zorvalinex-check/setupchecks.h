@@ -2,7 +2,9 @@
 
 #pragma once
 
+#include "bluetoothcheck.h"
 #include "checkreport.h"
+#include "portmap.h"
 #include "systemview.h"
 
 #include <QString>
@@ -48,7 +50,8 @@ struct PortResult
 };
 PortResult checkPort(const SystemView &view, int portNumber);
 
-// Every scanner port that exists, judged one by one, and how Dravon's own port stands.
+// Every scanner port that is a device and exists, judged one by one, and how Dravon's own port stands when it is a
+// device (a Bluetooth scanner is for checkBluetooth).
 struct PortsResult
 {
     QList<Finding> findings;
@@ -66,15 +69,23 @@ PortsResult checkPorts(const SystemView &view, int dravonPort);
 // Whether ModemManager runs, and whether it may probe the serial ports found.
 QList<Finding> checkModemManager(const SystemView &view, const PortsResult &ports);
 
-// The last line: whether a download could start, or the first obstacle, with the exit status.
-Finding verdict(const SystemView &view, CheckStatus status, int dravonPort);
+// The last line: whether a download could start, or the first obstacle, with the exit status. obstacle: what the
+// Bluetooth section found in the way of Dravon's port, when that is a Bluetooth scanner.
+Finding verdict(const SystemView &view, CheckStatus status, int dravonPort,
+                BluetoothObstacle obstacle = BluetoothObstacle::None);
 
 // A process named ModemManager runs.
 bool modemManagerRunning(const QString &procFolder);
 // The command name of a process, empty when it does not run or cannot be seen.
 QString processName(const QString &procFolder, qint64 pid);
 
-// Every section, in the order a user reads it: settings, ports, ModemManager, and the verdict.
+// What COM n is on the viewed machine: its ports.conf entry, else the device the naming gives it.
+PortTarget portTarget(const SystemView &view, int number);
+// How findings name COM n: "COM 1 (/dev/rfcomm0)", "COM 3 (Bluetooth 00:11:22:33:44:55)".
+QString portName(const SystemView &view, int number);
+
+// Every section, in the order a user reads it: settings, Bluetooth, ports, ModemManager, setting codes, and the
+// verdict.
 CheckReport run(const SystemView &view);
 
 // Where a reader finds one of the suite's documents (name as in docs/: "guide.md", "examples/..."): the installed

@@ -2,12 +2,18 @@
 
 #include "systemview.h"
 
+#include "comlock.h"
 #include "configlocations.h"
 #include "settingcodes.h"
 #include "uucplock.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -64,7 +70,56 @@ QString groupNameOf(uint gid)
     return found ? QString::fromLocal8Bit(found->gr_name) : QString::number(gid);
 }
 
+// The folder of the COM-number locks, as ComLock names it, without creating anything: with XDG_RUNTIME_DIR unset,
+// asking Qt for the runtime folder would make one.
+QString comLockFolderFor(const QString &userName)
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return QFileInfo(ComLock::pathFor(1)).absolutePath();
+    return QDir::tempPath() + QStringLiteral("/runtime-") + userName + QStringLiteral("/zorvalinex");
+}
+
+constexpr int QueryTimeoutMs = 5000;
+
 } // namespace
+
+BluetoothView BluetoothView::read(const QDBusConnection &bus)
+{
+    BluetoothView view;
+    if (!bus.isConnected()) {
+        view.state = State::NoSystemBus;
+        view.detail = bus.lastError().message();
+        return view;
+    }
+    // NameHasOwner starts nothing, where a call to org.bluez would have the bus start bluetoothd.
+    const QDBusReply<bool> owned = bus.interface()->isServiceRegistered(Bluez::Service);
+    if (!owned.isValid()) {
+        view.state = State::NoSystemBus;
+        view.detail = owned.error().message();
+        return view;
+    }
+    if (!owned.value()) {
+        view.state = State::NotRunning;
+        return view;
+    }
+    Bluez::registerTypes();
+    QDBusMessage query = QDBusMessage::createMethodCall(
+        Bluez::Service, QStringLiteral("/"), Bluez::ObjectManagerInterface, QStringLiteral("GetManagedObjects"));
+    query.setAutoStartService(false);
+    const QDBusMessage reply = bus.call(query, QDBus::Block, QueryTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        // Gone between the two questions: as good as never there.
+        const bool gone = reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
+                          reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
+        view.state = gone ? State::NotRunning : State::NoAnswer;
+        view.detail = reply.errorMessage();
+        return view;
+    }
+    view.state = State::Running;
+    view.objects =
+        Bluez::Objects::fromManagedObjects(qdbus_cast<Bluez::ManagedObjects>(reply.arguments().constFirst()));
+    return view;
+}
 
 QString SystemView::docFolderFor(const QString &executableFolder)
 {
@@ -104,5 +159,8 @@ SystemView SystemView::thisMachine()
     view.user.sessionGroups = sessionGroups();
     view.user.configuredGroups = configuredGroups(name, primary);
     view.groupName = groupNameOf;
+    view.portMap = PortMap::load();
+    view.comLockFolder = comLockFolderFor(view.user.name);
+    view.bluetooth = BluetoothView::read(QDBusConnection::systemBus());
     return view;
 }

@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include "bluez.h"
+#include "portmap.h"
 #include "portnaming.h"
 
 #include <QList>
@@ -9,6 +11,26 @@
 #include <QStringList>
 
 #include <functional>
+
+class QDBusConnection;
+
+// bluetoothd as the check found it on the system bus: its adapters and devices, or why it could not be asked.
+struct BluetoothView
+{
+    enum class State {
+        Running,     // org.bluez has an owner, and it listed its objects
+        NotRunning,  // nobody owns org.bluez
+        NoSystemBus, // the system bus cannot be reached
+        NoAnswer,    // org.bluez has an owner that did not answer GetManagedObjects
+    };
+    State state = State::NotRunning;
+    QString detail; // the error behind NoSystemBus and NoAnswer
+    Bluez::Objects objects;
+
+    // Asks the bus whether bluetoothd owns its name, and only then for its objects, without auto-start: the check
+    // never starts bluetoothd (the system bus would start it on the first call to org.bluez).
+    static BluetoothView read(const QDBusConnection &bus);
+};
 
 // Every place of the system that the set-up check looks at. The command fills it from this machine; tests fill it
 // with temporary folders and made-up users, so that no test depends on this machine's ports, locks, udev or groups.
@@ -20,6 +42,9 @@ struct SystemView
     QString procFolder;           // one folder per running process
     QStringList configLocations;  // where Dravon searches kovwiz.cfg, in order
     QStringList settingCodeFiles; // the charts' setting-codes.conf, the most important first
+    PortMap portMap;              // ports.conf: the user's entries over the site-wide ones
+    QString comLockFolder; // where the suite's programs claim the COM numbers of Bluetooth scanners (COM<n>.lock)
+    BluetoothView bluetooth;
     // The documentation of an installed copy (<prefix>/share/doc/zorvalinex-spp); empty, or without the files, when
     // the check runs from a build tree, whose report names the documents by their place in the sources.
     QString docFolder;
