@@ -53,8 +53,6 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.filePath(QStringLiteral("runtime"))));
     QApplication app(argc, argv);
     QString why;
     FakeBluez fake;
@@ -65,11 +63,10 @@ int main(int argc, char *argv[])
     fake.addAdapter();
     const QString scanner = QStringLiteral("00:11:22:33:44:55");
     fake.addScanner(scanner, QStringLiteral("Wand 7"));
-    QDir().mkpath(home.filePath(QStringLiteral("config/zorvalinex")));
-    QFile map(home.filePath(QStringLiteral("config/zorvalinex/ports.conf")));
-    map.open(QIODevice::WriteOnly);
-    map.write("COM1 = 00:11:22:33:44:55\n");
-    map.close();
+    if (!FakeBluez::useHome(home, "COM1 = 00:11:22:33:44:55\n")) {
+        std::fprintf(stderr, "cannot write ports.conf in %s\n", qPrintable(home.path()));
+        return 1;
+    }
 
     QList<double> handOver;
     SerialPort port;

@@ -81,8 +81,6 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.filePath(QStringLiteral("runtime"))));
     qputenv("XDG_STATE_HOME", QFile::encodeName(home.filePath(QStringLiteral("state"))));
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? QByteArray(argv[1]).toInt() : 20;
@@ -100,11 +98,10 @@ int main(int argc, char *argv[])
     fake.addAdapter();
     fake.addScanner(Scanner, QStringLiteral("Wand 7"));
     fake.ok(QStringLiteral("SetOutOfReach"), {Scanner, true});
-    QDir().mkpath(home.filePath(QStringLiteral("config/zorvalinex")));
-    QFile map(home.filePath(QStringLiteral("config/zorvalinex/ports.conf")));
-    map.open(QIODevice::WriteOnly);
-    map.write("COM1 = 00:11:22:33:44:55\n");
-    map.close();
+    if (!FakeBluez::useHome(home, "COM1 = 00:11:22:33:44:55\n")) {
+        std::fprintf(stderr, "cannot write ports.conf in %s\n", qPrintable(home.path()));
+        return 1;
+    }
     DownloadConfig config = DownloadConfig::wizardDefaults();
     config.ComPort = "Com-1";
     const QString configPath = home.filePath(QStringLiteral("kovwiz.cfg"));
