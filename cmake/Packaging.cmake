@@ -8,9 +8,11 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Programs for Bluetooth SPP barcode scanne
 set(CPACK_PACKAGE_DESCRIPTION "Dravon downloads the scans stored on a scanner into an output file laid
 out as the configuration file kovwiz.cfg describes. Kestrum is the wizard
 that writes kovwiz.cfg. TK4-MX drives a scanner by hand: commands, live
-scans, memory download. zorvalinex-check tells in plain words what on
-the machine stands between Dravon and a download. scanner-sim plays a
-scanner on a pseudo-terminal, for trying the programs without hardware.")
+scans, memory download. zorvalinex-ports (Scanner ports) gives a paired
+Bluetooth scanner the COM number the programs open, without root.
+zorvalinex-check tells in plain words what on the machine stands between
+Dravon and a download. scanner-sim plays a scanner on a pseudo-terminal
+or a socket, for trying the programs without hardware.")
 set(CPACK_PACKAGE_CONTACT "Zorvalinex suite maintainers <maintainers@zorvalinex.invalid>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
