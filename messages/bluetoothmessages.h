@@ -61,13 +61,27 @@ template <typename Error, typename Facts> QString openFailure(Error error, const
                               "try again.")
             .arg(who);
     case E::ProfileTaken:
-        return QStringLiteral("COM%1 is the Bluetooth scanner %2, but another program uses the Bluetooth serial "
-                              "profile, and only one program at a time can. Close the other program that talks to a "
-                              "scanner (Dravon, TK4-MX, Scanner ports or another serial tool) and try again; to use "
-                              "two scanners at once, bind one of them with rfcomm bind and give its COM number the "
-                              "/dev/rfcomm device.")
+        return QStringLiteral("COM%1 is the Bluetooth scanner %2, but a program outside this suite holds the "
+                              "Bluetooth serial profile, which bluetoothd gives to one program only. Close that "
+                              "program (another serial tool, or one that binds scanners), then try again.")
             .arg(facts.portNumber)
             .arg(who);
+    case E::AttemptFailed:
+        return QStringLiteral("The connection to the Bluetooth scanner %1 was given up on this computer's side (the "
+                              "adapter was reset or switched off meanwhile). Check that Bluetooth is on, then try "
+                              "again.")
+            .arg(who);
+    case E::BluetoothStarting:
+        return QStringLiteral("COM%1 is the Bluetooth scanner %2, but bluetoothd has only just started and does not "
+                              "list the adapter or the scanner yet. Wait a moment, then try again.")
+            .arg(facts.portNumber)
+            .arg(who);
+    case E::UnknownLink:
+        return QStringLiteral("COM%1 is the Bluetooth scanner %2, and connecting to it failed for a reason bluetoothd "
+                              "does not name (%3: %4). A scanner that forgot its pairing answers so: remove the "
+                              "scanner in the desktop's Bluetooth settings, pair it again, then try again.")
+            .arg(facts.portNumber)
+            .arg(who, facts.bluezError, facts.bluezMessage);
     case E::Stopped:
         return QStringLiteral("The connection to the Bluetooth scanner %1 was cancelled.").arg(who);
     case E::BluetoothFailed:

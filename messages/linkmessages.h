@@ -26,6 +26,10 @@ inline QString heldByComLock(const QString &lockFile)
 {
     return QStringLiteral("in use by another program (lock file %1)").arg(lockFile);
 }
+inline QString heldByService(qint64 holder)
+{
+    return QStringLiteral("in use by another program (process %1, through the port service)").arg(holder);
+}
 inline const QString HeldExclusively = QStringLiteral("in use by another program (exclusive mode)");
 inline const QString HeldByFlock = QStringLiteral("in use by another program (flock)");
 
@@ -37,6 +41,29 @@ inline QString linkFailed(const QString &systemError)
 inline QString sendingFailed(const QString &systemError)
 {
     return QStringLiteral("sending failed: ") + systemError;
+}
+
+// Bluetooth: why a link could not be made, in plain words for the summary line and the log; bluetoothd's own
+// answer follows them as a detail.
+inline const QString BluetoothdNotRunning = QStringLiteral("bluetoothd is not running");
+inline const QString NoBluetoothAdapter = QStringLiteral("no Bluetooth adapter");
+inline const QString AdapterOff = QStringLiteral("the Bluetooth adapter is off");
+inline const QString ScannerNotPaired = QStringLiteral("the scanner is not paired");
+inline const QString NoSppService = QStringLiteral("the scanner offers no SPP service");
+inline const QString OutOfReach = QStringLiteral("the scanner is out of reach or turned off");
+inline const QString ScannerBusy = QStringLiteral("the scanner is busy with another Bluetooth connection");
+inline const QString AttemptGivenUp = QStringLiteral("the attempt was given up on this computer's side");
+inline const QString BluetoothdStarting = QStringLiteral("bluetoothd has only just started");
+inline const QString ProfileTakenOutside =
+    QStringLiteral("a program outside this suite holds the Bluetooth serial profile");
+inline const QString ScannerGone = QStringLiteral("the scanner or its adapter went away");
+inline const QString UnknownLinkFailure =
+    QStringLiteral("bluetoothd names no reason: remove the scanner and pair it again");
+inline QString withBluezAnswer(const QString &reason, const QString &errorName, const QString &errorMessage)
+{
+    if (errorName.isEmpty())
+        return reason;
+    return QStringLiteral("%1 (bluetoothd: %2: %3)").arg(reason, errorName, errorMessage);
 }
 
 // Bluetooth: what bluetoothd's answers showed.
@@ -59,6 +86,7 @@ inline QString adapterNotPowered(const QString &adapter)
 }
 inline const QString DeviceUnknown = QStringLiteral("bluetoothd does not know the device");
 inline const QString DeviceNotPaired = QStringLiteral("the device is not paired");
+inline const QString NoPortService = QStringLiteral("the port service could not be started");
 inline const QString PortNotClaimed = QStringLiteral("the port is not claimed");
 inline const QString NoLinkHandedOver = QStringLiteral("bluetoothd connected the scanner but handed over no link");
 

@@ -66,6 +66,9 @@ template <typename Port> QString openFailure(const Port &port)
     case Error::NoSppService:
     case Error::OutOfReach:
     case Error::ConnectionBusy:
+    case Error::AttemptFailed:
+    case Error::BluetoothStarting:
+    case Error::UnknownLink:
     case Error::ProfileTaken:
     case Error::BluetoothFailed:
     case Error::Stopped:

@@ -6,9 +6,14 @@
 #include "linkmessages.h"
 #include "portmap.h"
 #include "portnaming.h"
+#include "portserviceclient.h"
+#include "sppregistration.h"
 #include "uucplock.h"
+#include "waits.h"
 
+#include <QDBusConnection>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -217,21 +222,113 @@ bool SerialPort::claimPort(const StopFlag *stop)
     }
 
     m_bluetoothPort = true;
-    if (!m_bluetooth) {
-        m_bluetooth = std::make_unique<BluetoothLink>();
-        connect(m_bluetooth.get(), &BluetoothLink::linkEndedByBluez, this, [this] {
-            if (isOpen())
-                failLink(LinkMessages::BluetoothdEndedLink);
-        });
+    // Through the session's port service, so that several programs and scanners work at once; without a session
+    // bus (a cron job, ssh), or when no service can be had, in this process as the only one.
+    const bool viaService = PortServiceClient::sessionBusAvailable();
+    if (!m_bluetooth || m_viaService != viaService) {
+        if (viaService)
+            useBluetooth(std::make_unique<PortServiceClient>(QDBusConnection::sessionBus()));
+        else
+            useBluetooth(std::make_unique<BluetoothLink>(SppRegistration::forSystemBus()));
+        m_viaService = viaService;
     }
-    const bool claimed = m_bluetooth->claim(m_portNumber, target.value, stop);
+    m_bluetooth->claim(m_portNumber, target.value);
+    awaitBluetooth(stop);
+    if (auto *client = qobject_cast<PortServiceClient *>(m_bluetooth.get()); client && client->serviceMissing()) {
+        qWarning("%s", qPrintable(LinkMessages::NoPortService));
+        useBluetooth(std::make_unique<BluetoothLink>(SppRegistration::forSystemBus()));
+        m_bluetooth->claim(m_portNumber, target.value);
+        awaitBluetooth(stop);
+    }
+    return takeBluetoothOutcome(target.value);
+}
+
+void SerialPort::useBluetooth(std::unique_ptr<BluetoothPort> port)
+{
+    if (m_bluetooth)
+        m_bluetooth->release();
+    m_bluetooth = std::move(port);
+    connect(m_bluetooth.get(), &BluetoothPort::linkEnded, this, [this] {
+        if (isOpen())
+            failLink(LinkMessages::BluetoothdEndedLink);
+    });
+}
+
+void SerialPort::awaitBluetooth(const StopFlag *stop)
+{
+    if (!m_bluetooth->isPending())
+        return;
+    // Sleeps in the event loop, so that windows stay alive; a stop (Esc, a signal) cuts it short.
+    QEventLoop loop;
+    connect(m_bluetooth.get(), &BluetoothPort::finished, &loop, &QEventLoop::quit);
+    QMetaObject::Connection stopping;
+    if (stop)
+        stopping = connect(stop, &StopFlag::raised, &loop, &QEventLoop::quit);
+    while (m_bluetooth && m_bluetooth->isPending()) {
+        if (stop && stop->isRaised())
+            m_bluetooth->cancel();
+        else
+            loop.exec();
+    }
+    disconnect(stopping);
+}
+
+SerialPort::OpenError SerialPort::bluetoothOpenError(Bluez::Failure failure)
+{
+    using F = Bluez::Failure;
+    switch (failure) {
+    case F::None:
+        return OpenError::None;
+    case F::NotRunning:
+        return OpenError::BluetoothNotRunning;
+    case F::NoAdapter:
+        return OpenError::NoAdapter;
+    case F::AdapterOff:
+        return OpenError::AdapterOff;
+    case F::NotPaired:
+    case F::NotListed:
+        return OpenError::NotPaired;
+    case F::NoSppService:
+        return OpenError::NoSppService;
+    case F::OutOfReach:
+        return OpenError::OutOfReach;
+    case F::Refused:
+    case F::InProgress:
+    case F::NoLink:
+        return OpenError::ConnectionBusy;
+    case F::AttemptFailed:
+        return OpenError::AttemptFailed;
+    case F::Starting:
+        return OpenError::BluetoothStarting;
+    case F::UnknownLink:
+        return OpenError::UnknownLink;
+    case F::ProfileTaken:
+        return OpenError::ProfileTaken;
+    case F::Busy:
+        return OpenError::Busy;
+    case F::Stopped:
+        return OpenError::Stopped;
+    case F::ObjectGone:
+    case F::Other:
+        break;
+    }
+    return OpenError::BluetoothFailed;
+}
+
+bool SerialPort::takeBluetoothOutcome(const QString &device)
+{
     m_bluetoothFacts = m_bluetooth->facts();
-    if (!claimed) {
-        m_openError = m_bluetooth->error();
-        m_lockHolder = m_bluetooth->lockHolder();
-        m_errorText = target.value + QStringLiteral(": ") + m_bluetooth->errorText();
-    }
-    return claimed;
+    m_openError = bluetoothOpenError(m_bluetooth->failure());
+    if (m_openError == OpenError::None)
+        return true;
+    m_lockHolder = m_bluetoothFacts.holderPid;
+    // Plain words for the summary line and the log; bluetoothd's own answer only as a detail.
+    const QString plain = Bluez::plainReason(m_bluetooth->failure());
+    const QString reason = plain.isEmpty() ? m_bluetooth->errorText()
+                                           : LinkMessages::withBluezAnswer(plain, m_bluetoothFacts.bluezError,
+                                                                           m_bluetoothFacts.bluezMessage);
+    m_errorText = device + QStringLiteral(": ") + reason;
+    return false;
 }
 
 bool SerialPort::connectLink(const StopFlag *stop)
@@ -243,14 +340,11 @@ bool SerialPort::connectLink(const StopFlag *stop)
     m_linkLost = false;
     m_head = m_tail = 0;
     m_outgoing.clear();
-    const int fd = m_bluetooth->connectLink(stop);
-    m_bluetoothFacts = m_bluetooth->facts();
-    if (fd < 0) {
-        m_openError = m_bluetooth->error();
-        m_errorText = m_device + QStringLiteral(": ") + m_bluetooth->errorText();
+    m_bluetooth->connectLink();
+    awaitBluetooth(stop);
+    if (!m_bluetooth || !takeBluetoothOutcome(m_device))
         return false;
-    }
-    m_openError = OpenError::None;
+    const int fd = m_bluetooth->takeSocket();
     const int flags = ::fcntl(fd, F_GETFL);
     ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
     watch(fd);

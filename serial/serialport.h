@@ -2,6 +2,9 @@
 
 #pragma once
 
+#include "bluetoothfacts.h"
+#include "bluez.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -10,21 +13,10 @@
 #include <memory>
 #include <vector>
 
-class BluetoothLink;
+class BluetoothPort;
 class QSocketNotifier;
 class StopFlag;
 class UucpLock;
-
-// What the operator is told about a Bluetooth port that could not be opened.
-struct BluetoothFacts
-{
-    int portNumber = 0;
-    QString address;    // the scanner's, as in ports.conf
-    QString name;       // its Alias, once bluetoothd named it
-    QString adapter;    // the adapter's Alias
-    QString bluezError; // the D-Bus error behind a failure, and its text
-    QString bluezMessage;
-};
 
 // One serial link to the scanner, read into a receive buffer of our own: a raw 8-bit line on a tty (a bound Bluetooth
 // SPP link or a USB cradle), or the socket bluetoothd hands over for a paired scanner that ports.conf names by its
@@ -42,15 +34,18 @@ public:
         Busy,
         NoPermission,
         DeviceError,
-        // A Bluetooth port (see BluetoothLink). All but OutOfReach and ConnectionBusy are final: trying again does
-        // not help.
+        // A Bluetooth port (see BluetoothPort). All but OutOfReach, ConnectionBusy, AttemptFailed and
+        // BluetoothStarting are final: trying again does not help.
         BluetoothNotRunning,
         NoAdapter,
         AdapterOff,
         NotPaired,
         NoSppService,
         OutOfReach,
-        ConnectionBusy, // bluetoothd is busy connecting the scanner, or holds a link to it that it would not give up
+        ConnectionBusy,    // bluetoothd is busy connecting the scanner, or holds a link to it that it would not give up
+        AttemptFailed,     // this side gave the attempt up (adapter reset, no socket): passing
+        BluetoothStarting, // bluetoothd came back moments ago and lists the adapter or the scanner not yet: passing
+        UnknownLink,       // bluetoothd's "br-connection-unknown": often a scanner that forgot its pairing key
         ProfileTaken,
         BluetoothFailed,
         Stopped,
@@ -91,7 +86,8 @@ public:
     // True for the failures that waiting for the scanner can mend.
     static bool isPassing(OpenError error)
     {
-        return error == OpenError::OutOfReach || error == OpenError::ConnectionBusy;
+        return error == OpenError::OutOfReach || error == OpenError::ConnectionBusy ||
+               error == OpenError::AttemptFailed || error == OpenError::BluetoothStarting;
     }
     const BluetoothFacts &bluetoothFacts() const { return m_bluetoothFacts; }
     OpenError openError() const { return m_openError; }
@@ -129,6 +125,10 @@ Q_SIGNALS:
     void linkFailed();
 
 private:
+    static OpenError bluetoothOpenError(Bluez::Failure failure);
+    void useBluetooth(std::unique_ptr<BluetoothPort> port);
+    void awaitBluetooth(const StopFlag *stop);
+    bool takeBluetoothOutcome(const QString &device);
     std::size_t fillBuffer();
     void onReadable();
     void onWritable();
@@ -148,7 +148,8 @@ private:
     QString m_device;
     qint64 m_lockHolder = 0;
     std::unique_ptr<UucpLock> m_lock;
-    std::unique_ptr<BluetoothLink> m_bluetooth;
+    std::unique_ptr<BluetoothPort> m_bluetooth;
+    bool m_viaService = false;
     bool m_bluetoothPort = false;
     bool m_keepClaimOnLinkLoss = false;
     BluetoothFacts m_bluetoothFacts;

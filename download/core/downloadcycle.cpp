@@ -152,7 +152,9 @@ DownloadCycle::Reach DownloadCycle::waitForLink()
             return Reach::Counted;
         if (m_stop.isRaised())
             return Reach::Ended;
-        if (!SerialPort::isPassing(port.openError())) {
+        // bluetoothd gone (restarted on an upgrade, on resume, for a re-plugged adapter) is back in a moment.
+        const bool bluetoothdAway = port.openError() == SerialPort::OpenError::BluetoothNotRunning;
+        if (!SerialPort::isPassing(port.openError()) && !bluetoothdAway) {
             // Waiting cannot mend this (the adapter was switched off, bluetoothd went, the scanner was unpaired):
             // end as a start that could not open the port, rather than wait for ever without a word.
             m_result.end = CycleEnd::CannotConnect;

@@ -108,8 +108,9 @@ void TestDravonBluetooth::refusalEndsWithTheReason_data()
     QTest::addColumn<QString>("reason");
     QTest::addRow("not paired") << false << true << false << false << QStringLiteral("00:11:22:33:44:55 is not paired");
     QTest::addRow("adapter off") << true << false << false << false << QStringLiteral("the Bluetooth adapter is off");
-    QTest::addRow("profile held by another program")
-        << true << true << true << false << QStringLiteral("another program uses the Bluetooth serial profile");
+    QTest::addRow("profile held by a program outside the suite")
+        << true << true << true << false
+        << QStringLiteral("a program outside this suite holds the Bluetooth serial profile");
     QTest::addRow("COM number held by another program of ours")
         << true << true << false << true
         << QStringLiteral("it is busy with another program (process %1)").arg(QCoreApplication::applicationPid());

@@ -6,6 +6,7 @@
 #include "mainwindow.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void passingAnswersKeepItWaiting();
     void linkLostOnceTheJobIsOverChangesNoEnd_data();
     void linkLostOnceTheJobIsOverChangesNoEnd();
+    void bluetoothdRestartIsWaitedThrough();
 
 private:
     struct Outcome
@@ -151,6 +153,53 @@ bool TestDravonBluetoothWait::claimGivenBack()
         return false;
     ComLock lock;
     return lock.acquire(5) == ComLock::Result::Taken;
+}
+
+void TestDravonBluetoothWait::bluetoothdRestartIsWaitedThrough()
+{
+    const Outcome tty = overATty();
+    QCOMPARE(tty.status, ExitStatus::Done);
+
+    // bluetoothd ends while Dravon waits for the scanner (its registration goes without Release), comes back with
+    // no scanner listed yet, and lists it a little later, as a restart does.
+    QVERIFY(m_fake.ok(QStringLiteral("SetOutOfReach"), {Scanner, true}));
+    enum class Stage { Away, Stopped, BackEmpty, Listed } stage = Stage::Away;
+    QElapsedTimer sinceBack;
+    const Outcome bluetooth = download("Com-5", records(), [&](DravonRun &run) {
+        run.watch = [&](MainWindow &) {
+            switch (stage) {
+            case Stage::Away:
+                if (!m_fake.connectAttempts(Scanner).isEmpty() && m_fake.connectAttempts(Scanner).first().ended >= 0) {
+                    m_fake.stop();
+                    stage = Stage::Stopped;
+                }
+                break;
+            case Stage::Stopped: {
+                QString why;
+                if (m_fake.start(&why) && m_fake.addAdapter()) {
+                    sinceBack.start();
+                    stage = Stage::BackEmpty;
+                }
+                break;
+            }
+            case Stage::BackEmpty:
+                // Long enough for an attempt to find no scanner, well within the grace.
+                if (sinceBack.elapsed() > 3000 && m_fake.addScanner(Scanner, QStringLiteral("Wand 7")) &&
+                    m_fake.ok(QStringLiteral("SetScannerTty"), {Scanner, run.simulator().devicePath()}))
+                    stage = Stage::Listed;
+                break;
+            case Stage::Listed:
+                break;
+            }
+        };
+    });
+    QVERIFY(bluetooth.ended);
+    QCOMPARE(int(stage), int(Stage::Listed));
+    QCOMPARE(bluetooth.status, ExitStatus::Done);
+    QCOMPARE(bluetooth.messages.size(), 0);
+    QCOMPARE(bluetooth.output, tty.output);
+    QCOMPARE(m_fake.connectAttempts(Scanner).last().outcome, QStringLiteral("connected"));
+    QVERIFY(claimGivenBack());
 }
 
 void TestDravonBluetoothWait::waitsWhileOutOfReachThenDownloads_data()
@@ -324,8 +373,7 @@ void TestDravonBluetoothWait::finalFailureEndsAsAFailedStart_data()
         << QStringLiteral("no SPP") << false << QStringLiteral("offers no SPP service");
     QTest::addRow("adapter switched off while waiting")
         << QStringLiteral("adapter off") << true << QStringLiteral("the Bluetooth adapter is off");
-    QTest::addRow("bluetoothd stopped while waiting")
-        << QStringLiteral("no bluetoothd") << true << QStringLiteral("bluetoothd is not running");
+    // bluetoothd stopped while waiting is no final failure: see bluetoothdRestartIsWaitedThrough.
     QTest::addRow("scanner unpaired while waiting")
         << QStringLiteral("removed") << true << QStringLiteral("00:11:22:33:44:55 is not paired");
     QTest::addRow("SPP service gone while waiting")
@@ -344,10 +392,7 @@ void TestDravonBluetoothWait::finalFailureEndsAsAFailedStart()
                 {Scanner, QStringLiteral("org.bluez.Error.NotAvailable"), QStringLiteral("Not available")});
         if (change == u"adapter off")
             return m_fake.ok(QStringLiteral("SetPowered"), {QStringLiteral("hci0"), false});
-        if (change == u"removed")
-            return m_fake.ok(QStringLiteral("RemoveScanner"), {Scanner});
-        m_fake.stop();
-        return !m_fake.isRunning();
+        return change == u"removed" && m_fake.ok(QStringLiteral("RemoveScanner"), {Scanner});
     };
     if (whileWaiting)
         QVERIFY(m_fake.ok(QStringLiteral("SetOutOfReach"), {Scanner, true}));
@@ -424,7 +469,8 @@ void TestDravonBluetoothWait::passingAnswersKeepItWaiting()
         else if (call == u"DisconnectProfile")
             made += u'D';
     }
-    QCOMPARE(made, calls);
+    // The run's end gives the link up too, so that bluetoothd lets go of its copy and the scanner can sleep.
+    QCOMPARE(made, calls + u'D');
     const auto attempts = m_fake.connectAttempts(Scanner);
     QCOMPARE(attempts.size(), calls.count(u'C'));
     for (int i = 0; i + 1 < attempts.size(); ++i)

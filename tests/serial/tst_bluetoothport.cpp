@@ -153,9 +153,36 @@ void TestBluetoothPort::refusalsNameTheReason_data()
         << true << true << true << true << true << true
         << QStringLiteral("org.bluez.Error.AlreadyConnected|Already Connected") << false << E::ConnectionBusy
         << QStringLiteral("Wand 7 (00:11:22:33:44:55) is busy with another Bluetooth");
-    QTest::addRow("profile held by another program")
+    QTest::addRow("profile held by a program outside the suite")
         << true << true << true << true << true << true << none << true << E::ProfileTaken
-        << QStringLiteral("another program uses the Bluetooth serial profile");
+        << QStringLiteral("a program outside this suite holds the Bluetooth serial profile");
+    // bluetoothd 5.66's words for a BR/EDR connection that failed (btd_error_bredr_conn_from_errno).
+    const auto failed = [](const char *text) {
+        return QStringLiteral("org.bluez.Error.Failed|") + QLatin1String(text);
+    };
+    QTest::addRow("5.66 timeout") << true << true << true << true << true << true << failed("br-connection-timeout")
+                                  << false << E::OutOfReach << QStringLiteral("is out of reach");
+    QTest::addRow("5.66 refused") << true << true << true << true << true << true << failed("br-connection-refused")
+                                  << false << E::ConnectionBusy << QStringLiteral("is busy with another Bluetooth");
+    QTest::addRow("5.66 aborted by remote")
+        << true << true << true << true << true << true << failed("br-connection-aborted-by-remote") << false
+        << E::ConnectionBusy << QStringLiteral("is busy with another Bluetooth");
+    QTest::addRow("5.66 aborted by local")
+        << true << true << true << true << true << true << failed("br-connection-aborted-by-local") << false
+        << E::AttemptFailed << QStringLiteral("given up on this computer's side");
+    QTest::addRow("5.66 create socket") << true << true << true << true << true << true
+                                        << failed("br-connection-create-socket") << false << E::AttemptFailed
+                                        << QStringLiteral("given up on this computer's side");
+    QTest::addRow("5.66 busy") << true << true << true << true << true << true
+                               << QStringLiteral("org.bluez.Error.InProgress|br-connection-busy") << false
+                               << E::ConnectionBusy << QStringLiteral("is busy with another Bluetooth");
+    QTest::addRow("5.66 adapter not powered")
+        << true << true << true << true << true << true << failed("br-connection-adapter-not-powered") << false
+        << E::AdapterOff << QStringLiteral("the Bluetooth adapter is off");
+    QTest::addRow("5.66 unknown: pair again")
+        << true << true << true << true << true << true << failed("br-connection-unknown") << false << E::UnknownLink
+        << QStringLiteral("remove the scanner in the desktop's Bluetooth "
+                          "settings, pair it again");
     QTest::addRow("any other error is named")
         << true << true << true << true << true << true << QStringLiteral("org.bluez.Error.Failed|Input/output error")
         << false << E::BluetoothFailed << QStringLiteral("org.bluez.Error.Failed (Input/output error)");
@@ -173,6 +200,7 @@ void TestBluetoothPort::refusalsNameTheReason()
     QFETCH(bool, profileElsewhere);
     QFETCH(SerialPort::OpenError, expected);
     QFETCH(QString, phrase);
+    using E = SerialPort::OpenError;
 
     if (adapter)
         QVERIFY(m_fake.addAdapter());
@@ -194,7 +222,7 @@ void TestBluetoothPort::refusalsNameTheReason()
     QCOMPARE(port.openError(), expected);
     QVERIFY(!port.isOpen());
     QCOMPARE(SerialPort::isPassing(port.openError()),
-             expected == SerialPort::OpenError::OutOfReach || expected == SerialPort::OpenError::ConnectionBusy);
+             expected == E::OutOfReach || expected == E::ConnectionBusy || expected == E::AttemptFailed);
     const QString detail = PortMessages::openFailure(port);
     QVERIFY2(detail.contains(phrase), qPrintable(detail));
     if (!fakeRuns)

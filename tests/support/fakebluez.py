@@ -4,8 +4,10 @@
 Objects as bluetoothd has them: / (ObjectManager), /org/bluez (ProfileManager1), /org/bluez/hciN (Adapter1),
 /org/bluez/hciN/dev_XX_XX_XX_XX_XX_XX (Device1). On top of the bluez5 template:
 
-- RegisterProfile records who registered which UUID and refuses a second registration of a UUID, from anybody, with
-  "UUID already registered", as BlueZ 5.60 and later do; a registration ends when its program leaves the bus.
+- RegisterProfile records who registered which UUID and refuses a second registration of a UUID with "UUID already
+  registered" (NotPermitted), or AlreadyExists when the same program registers the same path again, as BlueZ 5.66
+  does; a registration ends when its program leaves the bus, and with the fake itself, without Release.
+- ConnectProfile on a scanner whose link is up already answers plain success and hands nothing over, as 5.66 does.
 - Device1.ConnectProfile judges adapter, device and UUID as bluetoothd does, makes a socketpair, hands one end to the
   registered profile's NewConnection and keeps the other as the scanner: the test takes it (TakeScannerEnd), or the
   fake relays it to a scanner-sim pseudo-terminal (SetScannerTty) or Unix socket (SetScannerSocket).
@@ -94,6 +96,10 @@ class ProfileManager(dbus.service.Object):
         if forced:
             raise error(*forced)
         if uuid in registrations:
+            who, registered, _ = registrations[uuid]
+            # register_profile in src/profile.c: the same sender and path is AlreadyExists, anybody else NotPermitted.
+            if who == str(sender) and registered == str(path):
+                raise error('org.bluez.Error.AlreadyExists', 'Already Exists')
             raise error('org.bluez.Error.NotPermitted', 'UUID already registered')
         registrations[uuid] = (str(sender), str(path), dict(options))
         if sender not in self.watches:
@@ -196,8 +202,6 @@ def judge_connect(device, uuid, how):
     uuid = str(uuid).lower()
     if uuid not in [str(u).lower() for u in props['UUIDs']] or uuid not in registrations:
         raise error('org.bluez.Error.InvalidArguments', 'br-connection-profile-unavailable')
-    if how.get('link') is not None:
-        raise error('org.bluez.Error.AlreadyConnected', 'Already Connected')
     return registrations[uuid]
 
 
@@ -226,6 +230,12 @@ def connect_profile(device, uuid, reply, fail):
             sender, path, _ = judge_connect(device, uuid, how)
         except dbus.exceptions.DBusException as e:
             refuse(e)
+            return
+        if how.get('link') is not None:
+            # btd_service_connect gives -EALREADY for a service it counts as connected, and connect_profiles turns
+            # that into a plain method return: no NewConnection follows.
+            done('already-up')
+            reply()
             return
         hand_over(device, how, sender, path, lambda: (done('connected'), reply()), refuse)
 
@@ -452,7 +462,7 @@ def TakeScannerEnd(self, address):
 @dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='')
 def SetStaleLink(self, address):
     '''bluetoothd counts the scanner's SPP link as up, although no program has it (one whose end it did not see):
-    ConnectProfile answers AlreadyConnected until DisconnectProfile ends that link.'''
+    ConnectProfile answers success without NewConnection until DisconnectProfile ends that link.'''
     _, device = find_device(address)
     drop(device)
     how = behaviour.setdefault(address.upper(), {})

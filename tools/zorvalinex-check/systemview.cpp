@@ -121,6 +121,39 @@ BluetoothView BluetoothView::read(const QDBusConnection &bus)
     return view;
 }
 
+PortServiceView PortServiceView::read(const QDBusConnection &session)
+{
+    PortServiceView view;
+    const QString name = QStringLiteral("org.zorvalinex.Ports1");
+    if (!session.isConnected() || !session.interface()->isServiceRegistered(name).value())
+        return view;
+    view.running = true;
+    view.pid = session.interface()->servicePid(name).value();
+    QDBusMessage query =
+        QDBusMessage::createMethodCall(name, QStringLiteral("/org/zorvalinex/Ports1"), name, QStringLiteral("Holders"));
+    query.setAutoStartService(false);
+    const QDBusMessage reply = session.call(query, QDBus::Block, QueryTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return view;
+    // "port<TAB>address<TAB>pid<TAB>program<TAB>linked|waiting"
+    for (const QString &line : reply.arguments().constFirst().toStringList()) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() < 5)
+            continue;
+        view.holds << Hold{fields[0].toInt(), fields[1], fields[2].toLongLong(), fields[3],
+                           fields[4] == QLatin1String("linked")};
+    }
+    return view;
+}
+
+const PortServiceView::Hold *PortServiceView::hold(int port) const
+{
+    for (const Hold &held : holds)
+        if (held.port == port)
+            return &held;
+    return nullptr;
+}
+
 QString SystemView::docFolderFor(const QString &executableFolder)
 {
     const QDir bin(executableFolder);
@@ -162,5 +195,6 @@ SystemView SystemView::thisMachine()
     view.portMap = PortMap::load();
     view.comLockFolder = comLockFolderFor(view.user.name);
     view.bluetooth = BluetoothView::read(QDBusConnection::systemBus());
+    view.portService = PortServiceView::read(QDBusConnection::sessionBus());
     return view;
 }

@@ -32,6 +32,26 @@ struct BluetoothView
     static BluetoothView read(const QDBusConnection &bus);
 };
 
+// The session's port service (zorvalinex-ports --serve) as the check found it: whether it runs, and which COM numbers
+// it holds for which program. Read only while it runs: asking would have the session bus start it.
+struct PortServiceView
+{
+    struct Hold
+    {
+        int port = 0;
+        QString address;
+        qint64 pid = 0;
+        QString program;
+        bool linked = false;
+    };
+    bool running = false;
+    qint64 pid = 0;
+    QList<Hold> holds;
+
+    static PortServiceView read(const QDBusConnection &session);
+    const Hold *hold(int port) const;
+};
+
 // Every place of the system that the set-up check looks at. The command fills it from this machine; tests fill it
 // with temporary folders and made-up users, so that no test depends on this machine's ports, locks, udev or groups.
 struct SystemView
@@ -45,6 +65,7 @@ struct SystemView
     PortMap portMap;              // ports.conf: the user's entries over the site-wide ones
     QString comLockFolder; // where the suite's programs claim the COM numbers of Bluetooth scanners (COM<n>.lock)
     BluetoothView bluetooth;
+    PortServiceView portService;
     // The documentation of an installed copy (<prefix>/share/doc/zorvalinex-spp); empty, or without the files, when
     // the check runs from a build tree, whose report names the documents by their place in the sources.
     QString docFolder;

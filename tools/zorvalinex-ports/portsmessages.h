@@ -15,10 +15,19 @@ inline const QString Description = QStringLiteral(
     "  assign N ADDRESS-OR-DEVICE  COM N is the scanner with this Bluetooth address (or this device file)\n"
     "  remove N                    COM N has no entry any more\n"
     "  test N                      connects to COM N, asks for the version and prints the reply\n"
+    "  --serve                     runs the session's port service (org.zorvalinex.Ports1 on the session bus),\n"
+    "                              which holds the Bluetooth serial profile for every program of the suite; the\n"
+    "                              bus starts it when a program needs it, and it ends after a minute unused\n"
     "The entries are kept in $XDG_CONFIG_HOME/zorvalinex/ports.conf (default ~/.config); the site-wide ones in\n"
     "zorvalinex/ports.conf below $XDG_CONFIG_DIRS (default /etc/xdg).\n"
     "Exit status: 0 done; 1 wrong arguments; 2 ports.conf could not be changed, or COM N has no entry of the user's;\n"
     "3 COM N could not be opened; 4 the scanner did not answer.");
+
+// The port service's own lines, on standard error.
+inline QString cannotServe(const QString &why)
+{
+    return QStringLiteral("zorvalinex-ports: the port service cannot start: %1").arg(why);
+}
 
 // Columns of the scanner list.
 inline const QString ColumnName = QStringLiteral("Name");

@@ -18,7 +18,10 @@ public:
     ComLock &operator=(const ComLock &) = delete;
 
     static QString pathFor(int portNumber);
-    Result acquire(int portNumber);
+    // The short name of a running process ("Dravon"), empty when it cannot be read.
+    static QString programName(qint64 pid);
+    // holderPid is the process the lock file names: the caller's own, unless the port service claims for another.
+    Result acquire(int portNumber, qint64 holderPid = 0);
     void release();
     bool isHeld() const { return m_fd >= 0; }
     int portNumber() const { return m_portNumber; }

@@ -22,7 +22,17 @@ QString ComLock::pathFor(int portNumber)
     return runtime + QStringLiteral("/zorvalinex/COM%1.lock").arg(portNumber);
 }
 
-ComLock::Result ComLock::acquire(int portNumber)
+QString ComLock::programName(qint64 pid)
+{
+    if (pid <= 0)
+        return {};
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (!comm.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(comm.read(64).trimmed());
+}
+
+ComLock::Result ComLock::acquire(int portNumber, qint64 holderPid)
 {
     release();
     m_holder = 0;
@@ -47,7 +57,7 @@ ComLock::Result ComLock::acquire(int portNumber)
         return Result::HeldByOther;
     }
     // The file stays when released: removing it would race with a program that has just opened it.
-    const QByteArray pid = QByteArray::number(static_cast<qint64>(::getpid())) + '\n';
+    const QByteArray pid = QByteArray::number(holderPid > 0 ? holderPid : static_cast<qint64>(::getpid())) + '\n';
     if (::ftruncate(fd, 0) != 0 ||
         ::pwrite(fd, pid.constData(), static_cast<std::size_t>(pid.size()), 0) != pid.size()) {
         // The flock still keeps others out; only the process id they are told is missing.

@@ -2,6 +2,8 @@
 
 #include "bluez.h"
 
+#include "linkmessages.h"
+
 #include <QDBusMetaType>
 
 #include <algorithm>
@@ -114,10 +116,17 @@ void Objects::changeProperties(const QString &path, const QString &interface, co
 
 const Device *Objects::device(const QString &address) const
 {
-    const auto it = std::find_if(devices.begin(), devices.end(), [&address](const Device &device) {
-        return device.address.compare(address, Qt::CaseInsensitive) == 0;
-    });
-    return it == devices.end() ? nullptr : &*it;
+    // A scanner paired with one adapter can be listed, unpaired, under another one too: the paired one is the one.
+    const Device *found = nullptr;
+    for (const Device &device : devices) {
+        if (device.address.compare(address, Qt::CaseInsensitive) != 0)
+            continue;
+        if (device.paired)
+            return &device;
+        if (!found)
+            found = &device;
+    }
+    return found;
 }
 
 const Adapter *Objects::adapter(const QString &path) const
@@ -141,32 +150,144 @@ Failure classify(Call call, const QString &errorName, const QString &errorMessag
     const auto says = [&errorMessage](const char *text) {
         return errorMessage.contains(QLatin1String(text), Qt::CaseInsensitive);
     };
+    // Calls go out with auto-start off: where bluetoothd is disabled or masked, systemd answers for it.
     if (named("org.freedesktop.DBus.Error.ServiceUnknown") || named("org.freedesktop.DBus.Error.NameHasNoOwner") ||
         named("org.freedesktop.DBus.Error.NoServer") || named("org.freedesktop.DBus.Error.Disconnected") ||
-        named("org.freedesktop.DBus.Error.FileNotFound") || named("org.freedesktop.DBus.Error.NoNetwork"))
+        named("org.freedesktop.DBus.Error.FileNotFound") || named("org.freedesktop.DBus.Error.NoNetwork") ||
+        named("org.freedesktop.systemd1.NoSuchUnit") || named("org.freedesktop.systemd1.UnitMasked") ||
+        named("org.freedesktop.DBus.Error.Spawn.ServiceNotFound"))
         return Failure::NotRunning;
-    // These texts have travelled between error names from one BlueZ version to the next.
+    if (named("org.freedesktop.DBus.Error.UnknownObject") || named("org.freedesktop.DBus.Error.UnknownMethod"))
+        return Failure::ObjectGone;
+    // bluetoothd's own words for a BR/EDR connection that failed ("br-connection-..."), whatever the error's name.
     if (says("profile-unavailable"))
         return Failure::NoSppService;
+    if (says("adapter-not-powered"))
+        return Failure::AdapterOff;
+    if (says("page-timeout") || says("host is down") || says("br-connection-timeout") || says("connection timed out"))
+        return Failure::OutOfReach;
+    if (says("br-connection-refused") || says("aborted-by-remote"))
+        return Failure::Refused;
+    if (says("aborted-by-local") || says("create-socket"))
+        return Failure::AttemptFailed;
+    if (says("br-connection-unknown"))
+        return Failure::UnknownLink;
     if (says("already registered"))
         return Failure::ProfileTaken;
-    if (says("page-timeout") || says("host is down") || says("connection timed out"))
-        return Failure::OutOfReach;
     if (named("org.bluez.Error.NotReady"))
         return Failure::AdapterOff;
-    if (named("org.bluez.Error.DoesNotExist") || named("org.freedesktop.DBus.Error.UnknownObject"))
+    if (named("org.bluez.Error.DoesNotExist"))
         return Failure::NotPaired;
-    if (named("org.bluez.Error.InProgress") || says("in progress") || says("connection-busy"))
+    if (named("org.bluez.Error.InProgress") || says("in progress") || says("connection-busy") ||
+        named("org.bluez.Error.AlreadyConnected") || says("already connected") || says("already-connected"))
         return Failure::InProgress;
-    if (named("org.bluez.Error.AlreadyConnected") || says("already connected") || says("already-connected"))
-        return Failure::AlreadyConnected;
     if (named("org.freedesktop.DBus.Error.NoReply") || named("org.freedesktop.DBus.Error.Timeout"))
         return Failure::OutOfReach;
-    if (call == Call::RegisterProfile &&
-        (named("org.bluez.Error.NotPermitted") || named("org.bluez.Error.AlreadyExists")))
+    if (call == Call::RegisterProfile && named("org.bluez.Error.NotPermitted"))
         return Failure::ProfileTaken;
     if (call == Call::ConnectProfile && named("org.bluez.Error.NotAvailable"))
         return Failure::NoSppService;
+    return Failure::Other;
+}
+
+bool isPassing(Failure failure)
+{
+    switch (failure) {
+    case Failure::OutOfReach:
+    case Failure::Refused:
+    case Failure::AttemptFailed:
+    case Failure::InProgress:
+    case Failure::NoLink:
+    case Failure::Starting:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString plainReason(Failure failure)
+{
+    switch (failure) {
+    case Failure::NotRunning:
+        return LinkMessages::BluetoothdNotRunning;
+    case Failure::NoAdapter:
+        return LinkMessages::NoBluetoothAdapter;
+    case Failure::AdapterOff:
+        return LinkMessages::AdapterOff;
+    case Failure::NotPaired:
+    case Failure::NotListed:
+        return LinkMessages::ScannerNotPaired;
+    case Failure::NoSppService:
+        return LinkMessages::NoSppService;
+    case Failure::OutOfReach:
+        return LinkMessages::OutOfReach;
+    case Failure::Refused:
+    case Failure::InProgress:
+        return LinkMessages::ScannerBusy;
+    case Failure::AttemptFailed:
+        return LinkMessages::AttemptGivenUp;
+    case Failure::Starting:
+        return LinkMessages::BluetoothdStarting;
+    case Failure::ProfileTaken:
+        return LinkMessages::ProfileTakenOutside;
+    case Failure::ObjectGone:
+        return LinkMessages::ScannerGone;
+    case Failure::UnknownLink:
+        return LinkMessages::UnknownLinkFailure;
+    case Failure::NoLink:
+        return LinkMessages::NoLinkHandedOver;
+    case Failure::None:
+    case Failure::Busy:
+    case Failure::Stopped:
+    case Failure::Other:
+        break;
+    }
+    return {};
+}
+
+namespace {
+
+const QList<std::pair<Failure, QLatin1String>> &failureNames()
+{
+    static const QList<std::pair<Failure, QLatin1String>> names{
+        {Failure::None, QLatin1String("None")},
+        {Failure::NotRunning, QLatin1String("NotRunning")},
+        {Failure::NoAdapter, QLatin1String("NoAdapter")},
+        {Failure::AdapterOff, QLatin1String("AdapterOff")},
+        {Failure::NotPaired, QLatin1String("NotPaired")},
+        {Failure::NotListed, QLatin1String("NotListed")},
+        {Failure::NoSppService, QLatin1String("NoSppService")},
+        {Failure::OutOfReach, QLatin1String("OutOfReach")},
+        {Failure::Refused, QLatin1String("Refused")},
+        {Failure::AttemptFailed, QLatin1String("AttemptFailed")},
+        {Failure::InProgress, QLatin1String("InProgress")},
+        {Failure::ProfileTaken, QLatin1String("ProfileTaken")},
+        {Failure::ObjectGone, QLatin1String("ObjectGone")},
+        {Failure::UnknownLink, QLatin1String("UnknownLink")},
+        {Failure::NoLink, QLatin1String("NoLink")},
+        {Failure::Starting, QLatin1String("Starting")},
+        {Failure::Busy, QLatin1String("Busy")},
+        {Failure::Stopped, QLatin1String("Stopped")},
+        {Failure::Other, QLatin1String("Other")},
+    };
+    return names;
+}
+
+} // namespace
+
+QString failureName(Failure failure)
+{
+    for (const auto &[known, name] : failureNames())
+        if (known == failure)
+            return name;
+    return QStringLiteral("Other");
+}
+
+Failure failureFromName(const QString &name)
+{
+    for (const auto &[known, text] : failureNames())
+        if (name == text)
+            return known;
     return Failure::Other;
 }
 

@@ -57,24 +57,45 @@ struct Objects
     void removeInterfaces(const QString &path, const QStringList &interfaces);
     void changeProperties(const QString &path, const QString &interface, const QVariantMap &changed);
 
+    // The device with this address; where two adapters list it, the one it is paired with.
     const Device *device(const QString &address) const;
     const Adapter *adapter(const QString &path) const;
     QList<Device> pairedDevices() const;
 };
 
-// What a failed call means for the operator. The names vary between BlueZ versions, so the message text counts too.
+// What a failed call to bluetoothd means, read from the error's name and text as BlueZ 5.66 answers (its texts have
+// moved between error names from one version to the next, so the text counts too).
 enum class Failure {
-    NotRunning,       // no bluetoothd on the bus (or no system bus)
-    AdapterOff,       // NotReady
-    NotPaired,        // the device is unknown
-    NoSppService,     // "br-connection-profile-unavailable" under any name, or NotAvailable
-    OutOfReach,       // page time-out, host down, no answer in time
-    ProfileTaken,     // "UUID already registered": another program holds the SPP profile
-    InProgress,       // a connection attempt is already running (the desktop's own, say)
-    AlreadyConnected, // bluetoothd holds a link to the device already: a stale one, or through another profile
-    Other,
+    None,
+    NotRunning,    // no bluetoothd on the bus (or no system bus); systemd's "no such unit" and "unit masked" too
+    NoAdapter,     // no adapter at all
+    AdapterOff,    // NotReady, "br-connection-adapter-not-powered"
+    NotPaired,     // the device is unknown or not paired
+    NotListed,     // bluetoothd does not list the device (told as NotPaired, but for a moment after a restart)
+    NoSppService,  // "br-connection-profile-unavailable" under any name, or NotAvailable
+    OutOfReach,    // "br-connection-page-timeout", "br-connection-timeout", host down, no answer in time
+    Refused,       // "br-connection-refused", "br-connection-aborted-by-remote": often busy with another host
+    AttemptFailed, // "br-connection-aborted-by-local", "br-connection-create-socket": this side gave up for now
+    InProgress,    // InProgress, "br-connection-busy", AlreadyConnected: an attempt or a disconnection is running
+    ProfileTaken,  // "UUID already registered": a program outside the suite holds the SPP profile
+    ObjectGone,    // UnknownObject/UnknownMethod on a device or adapter path: it went away; read the objects again
+    UnknownLink,   // "br-connection-unknown": also what a scanner that forgot its pairing key answers
+    NoLink,        // bluetoothd said yes but handed over no link, even after letting go of a stale one
+    Starting,      // bluetoothd came back moments ago and lists no adapter or no such device yet
+    Busy,          // another of our programs holds the COM number
+    Stopped,       // the wait was cut short
+    Other,         // anything else: final, told with its D-Bus name and text
 };
 enum class Call { RegisterProfile, ConnectProfile, Other };
 Failure classify(Call call, const QString &errorName, const QString &errorMessage);
+// Waiting and asking again can mend these. bluetoothd not running is passing only once a download waits for the
+// scanner: at start-up it is told at once.
+bool isPassing(Failure failure);
+// The failure in plain words ("the Bluetooth adapter is off"); empty for Busy, Stopped and Other, whose own text
+// says more.
+QString plainReason(Failure failure);
+// The name a failure travels under between our own programs (the port service's answers), and back.
+QString failureName(Failure failure);
+Failure failureFromName(const QString &name);
 
 } // namespace Bluez

@@ -1,0 +1,252 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "portserviceclient.h"
+
+#include "linkmessages.h"
+#include "portservice.h"
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
+#include <QDBusUnixFileDescriptor>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <fcntl.h>
+
+namespace {
+
+// How long a service started by hand may take to come onto the bus.
+constexpr int ServiceStartLimitMs = 2000;
+// Claim reads bluetoothd's objects and registers; Connect waits for the scanner, as long as bluetoothd may.
+constexpr int ClaimTimeoutMs = 15000;
+constexpr int ConnectTimeoutMs = 45000;
+
+const QString Interface = QStringLiteral("org.zorvalinex.Ports1");
+
+} // namespace
+
+PortServiceClient::PortServiceClient(const QDBusConnection &session, QObject *parent)
+    : BluetoothPort(parent), m_session(session),
+      m_watcher(
+          new QDBusServiceWatcher(PortService::ServiceName, session, QDBusServiceWatcher::WatchForOwnerChange, this))
+{
+    m_startLimit.setSingleShot(true);
+    connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString &, const QString &, const QString &owner) {
+                if (owner.isEmpty()) {
+                    // The service ended: our holder went with it. A link already handed over still carries bytes;
+                    // the next connectLink() claims anew (and starts a new service).
+                    m_claimed = false;
+                    return;
+                }
+                if (m_whenStarted) {
+                    m_startLimit.stop();
+                    std::exchange(m_whenStarted, {})();
+                }
+            });
+    connect(&m_startLimit, &QTimer::timeout, this, [this] {
+        m_whenStarted = {};
+        m_serviceMissing = true;
+        fail(Bluez::Failure::Other, LinkMessages::NoPortService);
+    });
+    m_session.connect(PortService::ServiceName, PortService::ObjectPath, Interface, QStringLiteral("LinkEnded"), this,
+                      SLOT(onLinkEnded(uint)));
+}
+
+PortServiceClient::~PortServiceClient()
+{
+    release();
+}
+
+bool PortServiceClient::sessionBusAvailable()
+{
+    return QDBusConnection::sessionBus().isConnected();
+}
+
+QString PortServiceClient::serverProgram()
+{
+    const QDir own(QCoreApplication::applicationDirPath());
+    for (const QString &candidate :
+         {own.filePath(QStringLiteral("zorvalinex-ports")), own.filePath(QStringLiteral("../bin/zorvalinex-ports"))}) {
+        const QFileInfo program(candidate);
+        if (program.isFile() && program.isExecutable())
+            return program.absoluteFilePath();
+    }
+    return {};
+}
+
+void PortServiceClient::onLinkEnded(uint port)
+{
+    if (m_claimed && static_cast<int>(port) == m_portNumber)
+        Q_EMIT linkEnded();
+}
+
+void PortServiceClient::ensureService(quint64 step, std::function<void()> then)
+{
+    QDBusConnectionInterface *daemon = m_session.interface();
+    if (!daemon) {
+        m_serviceMissing = true;
+        fail(Bluez::Failure::Other, LinkMessages::NoPortService);
+        return;
+    }
+    // Running, or the bus starts it on our first call (D-Bus activation).
+    if (daemon->isServiceRegistered(PortService::ServiceName) ||
+        daemon->activatableServiceNames().value().contains(PortService::ServiceName)) {
+        then();
+        return;
+    }
+    const QString program = serverProgram();
+    QProcess server;
+    server.setProgram(program);
+    server.setArguments({QStringLiteral("--serve")});
+    server.setStandardInputFile(QProcess::nullDevice());
+    server.setStandardOutputFile(QProcess::nullDevice());
+    if (program.isEmpty() || !server.startDetached()) {
+        m_serviceMissing = true;
+        fail(Bluez::Failure::Other, LinkMessages::NoPortService);
+        return;
+    }
+    m_whenStarted = [this, step, then] {
+        if (step == m_step)
+            then();
+    };
+    m_startLimit.start(ServiceStartLimitMs);
+}
+
+void PortServiceClient::call(quint64 step, const QString &method, const QVariantList &args,
+                             std::function<void(const QDBusMessage &)> then)
+{
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(PortService::ServiceName, PortService::ObjectPath, Interface, method);
+    message.setArguments(args);
+    const int limit = method == QLatin1String("Connect") ? ConnectTimeoutMs : ClaimTimeoutMs;
+    auto *watcher = new QDBusPendingCallWatcher(m_session.asyncCall(message, limit), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, step, then] {
+        watcher->deleteLater();
+        if (step == m_step)
+            then(watcher->reply());
+    });
+}
+
+bool PortServiceClient::takeFacts(const QDBusMessage &reply)
+{
+    if (reply.type() == QDBusMessage::ErrorMessage || reply.arguments().isEmpty()) {
+        // The service went away mid-call: passing, the next try starts it anew.
+        m_claimed = false;
+        fail(Bluez::Failure::NoLink, QStringLiteral("%1: %2").arg(reply.errorName(), reply.errorMessage()));
+        return false;
+    }
+    const QVariantMap answer = qdbus_cast<QVariantMap>(reply.arguments().first());
+    const auto text = [&answer](const char *key) { return answer.value(QLatin1String(key)).toString(); };
+    if (!text("name").isEmpty())
+        m_facts.name = text("name");
+    if (!text("adapter").isEmpty())
+        m_facts.adapter = text("adapter");
+    m_facts.bluezError = text("bluezError");
+    m_facts.bluezMessage = text("bluezMessage");
+    m_facts.holderPid = answer.value(QStringLiteral("holderPid")).toLongLong();
+    m_facts.holderProgram = text("holderProgram");
+    const Bluez::Failure failure = Bluez::failureFromName(text("failure"));
+    if (failure == Bluez::Failure::None)
+        return true;
+    fail(failure, text("text"));
+    return false;
+}
+
+void PortServiceClient::claim(int portNumber, const QString &address)
+{
+    release();
+    begin();
+    const quint64 step = ++m_step;
+    m_portNumber = portNumber;
+    m_address = address;
+    m_facts = {};
+    m_facts.portNumber = portNumber;
+    m_facts.address = address;
+    m_serviceMissing = false;
+    ensureService(step, [this, step] {
+        call(step, QStringLiteral("Claim"), {static_cast<uint>(m_portNumber), m_address},
+             [this](const QDBusMessage &reply) {
+                 if (reply.type() == QDBusMessage::ErrorMessage) {
+                     // No service after all (it could not start, or refuses to serve): link in this process.
+                     m_serviceMissing = true;
+                     fail(Bluez::Failure::Other, QStringLiteral("%1: %2").arg(reply.errorName(), reply.errorMessage()));
+                     return;
+                 }
+                 if (!takeFacts(reply))
+                     return;
+                 m_claimed = true;
+                 succeed();
+             });
+    });
+}
+
+void PortServiceClient::connectLink()
+{
+    begin();
+    const quint64 step = ++m_step;
+    if (m_portNumber <= 0) {
+        fail(Bluez::Failure::Other, LinkMessages::PortNotClaimed);
+        return;
+    }
+    if (m_claimed) {
+        askForLink(step);
+        return;
+    }
+    // The service ended since our claim: claim again, from a new one.
+    ensureService(step, [this, step] {
+        call(step, QStringLiteral("Claim"), {static_cast<uint>(m_portNumber), m_address},
+             [this, step](const QDBusMessage &reply) {
+                 if (!takeFacts(reply))
+                     return;
+                 m_claimed = true;
+                 askForLink(step);
+             });
+    });
+}
+
+void PortServiceClient::askForLink(quint64 step)
+{
+    call(step, QStringLiteral("Connect"), {static_cast<uint>(m_portNumber)}, [this, step](const QDBusMessage &reply) {
+        if (!takeFacts(reply))
+            return;
+        call(step, QStringLiteral("TakeLink"), {static_cast<uint>(m_portNumber)}, [this](const QDBusMessage &link) {
+            const auto fd = link.arguments().isEmpty()
+                                ? QDBusUnixFileDescriptor()
+                                : qvariant_cast<QDBusUnixFileDescriptor>(link.arguments().first());
+            const int own = fd.isValid() ? ::fcntl(fd.fileDescriptor(), F_DUPFD_CLOEXEC, 0) : -1;
+            if (own < 0) {
+                fail(Bluez::Failure::NoLink, LinkMessages::NoLinkHandedOver);
+                return;
+            }
+            succeed(own);
+        });
+    });
+}
+
+void PortServiceClient::cancel()
+{
+    if (!m_pending)
+        return;
+    ++m_step;
+    m_startLimit.stop();
+    m_whenStarted = {};
+    fail(Bluez::Failure::Stopped, QStringLiteral("stopped"));
+}
+
+void PortServiceClient::release()
+{
+    cancel();
+    ++m_step;
+    if (m_claimed && m_session.isConnected()) {
+        // No need to wait: the service frees the number, and asks bluetoothd to let go of the link.
+        QDBusMessage message = QDBusMessage::createMethodCall(PortService::ServiceName, PortService::ObjectPath,
+                                                              Interface, QStringLiteral("Release"));
+        message << static_cast<uint>(m_portNumber);
+        m_session.call(message, QDBus::NoBlock);
+    }
+    m_claimed = false;
+}

@@ -1,0 +1,266 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "configfile.h"
+#include "downloadconfig.h"
+#include "fakebluez.h"
+#include "portmessages.h"
+#include "scannersimulator.h"
+#include "serialport.h"
+#include "sessionbus.h"
+#include "testfiles.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+const QString ScannerA = QStringLiteral("00:11:22:33:44:55");
+const QString ScannerB = QStringLiteral("00:11:22:33:44:66");
+const QString ServiceName = QStringLiteral("org.zorvalinex.Ports1");
+
+QByteArray readFrom(int fd, int count)
+{
+    QByteArray got;
+    while (got.size() < count) {
+        pollfd pfd{fd, POLLIN, 0};
+        if (::poll(&pfd, 1, 5000) <= 0)
+            break;
+        char buffer[64];
+        const ssize_t n = ::read(fd, buffer, std::min<std::size_t>(sizeof buffer, count - got.size()));
+        if (n <= 0)
+            break;
+        got.append(buffer, n);
+    }
+    return got;
+}
+
+qint64 servicePid()
+{
+    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(ServiceName);
+    return pid.isValid() ? pid.value() : 0;
+}
+
+QStringList profileCalls(FakeBluez &fake, const QString &address)
+{
+    QStringList calls = fake.deviceCalls(address);
+    calls.removeIf([](const QString &call) { return !call.endsWith(QLatin1String("Profile")); });
+    return calls;
+}
+
+} // namespace
+
+// The session's port service, which the programs start from their own folder here (the test bus knows no service
+// files): several programs and scanners at once through bluetoothd's one SPP registration, a COM number held by one
+// program at a time, and everything freed when a holder or the service itself goes.
+class TestPortService : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void severalScannersThroughOneRegistration();
+    void heldNumberIsBusyNamingTheHolder();
+    void holderKilledFreesNumberAndLink();
+    void serviceEndedMidLinkLeavesTheLinkWhole();
+    void twoDravonsDownloadTwoScannersAtOnce();
+
+private:
+    QProcess *startDravon(const QString &comPort, QTemporaryDir &work, const QString &portsDir = {});
+    QTemporaryDir m_home;
+    SessionBus m_session;
+    FakeBluez m_fake;
+    QList<QProcess *> m_processes;
+};
+
+void TestPortService::initTestCase()
+{
+    QString why;
+    QVERIFY2(FakeBluez::useBus(&why), qPrintable(why));
+    QVERIFY2(m_session.start(&why), qPrintable(why));
+    QVERIFY(m_home.isValid());
+    QVERIFY(FakeBluez::useHome(m_home, "COM5 = 00:11:22:33:44:55\nCOM6 = 00:11:22:33:44:66\n"));
+}
+
+void TestPortService::init()
+{
+    QString why;
+    QVERIFY2(m_fake.start(&why), qPrintable(why));
+    QVERIFY(m_fake.addAdapter());
+    QVERIFY(m_fake.addScanner(ScannerA, QStringLiteral("Wand A")));
+    QVERIFY(m_fake.addScanner(ScannerB, QStringLiteral("Wand B")));
+}
+
+void TestPortService::cleanup()
+{
+    for (QProcess *process : std::as_const(m_processes)) {
+        process->kill();
+        process->waitForFinished(5000);
+        delete process;
+    }
+    m_processes.clear();
+    // Each test starts from no service: the next claim starts one anew.
+    if (const qint64 pid = servicePid())
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+    QTRY_VERIFY_WITH_TIMEOUT(!QDBusConnection::sessionBus().interface()->isServiceRegistered(ServiceName), 5000);
+    m_fake.stop();
+}
+
+QProcess *TestPortService::startDravon(const QString &comPort, QTemporaryDir &work, const QString &portsDir)
+{
+    DownloadConfig config = DownloadConfig::wizardDefaults();
+    config.ComPort = comPort.toLatin1();
+    config.UseQuantity = "1";
+    if (!writeConfigFile(work.filePath(QStringLiteral("kovwiz.cfg")), config))
+        return nullptr;
+    auto *dravon = new QProcess;
+    m_processes << dravon;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!portsDir.isEmpty())
+        env.insert(QStringLiteral("SPP_PORTS_DIR"), portsDir);
+    env.insert(QStringLiteral("SPP_LOCK_DIR"), m_home.filePath(QStringLiteral("runtime")));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), work.filePath(QStringLiteral("state")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    dravon->setProcessEnvironment(env);
+    dravon->setWorkingDirectory(work.path());
+    dravon->setProcessChannelMode(QProcess::MergedChannels);
+    dravon->start(QStringLiteral(DRAVON_PATH), {});
+    return dravon->waitForStarted(10000) ? dravon : nullptr;
+}
+
+void TestPortService::severalScannersThroughOneRegistration()
+{
+    SerialPort a, b;
+    a.setPortNumber(5);
+    b.setPortNumber(6);
+    QVERIFY2(a.openPort(), qPrintable(a.errorText()));
+    QVERIFY2(b.openPort(), qPrintable(b.errorText()));
+    // One registration, held by the service, carries both links.
+    QCOMPARE(m_fake.registrations().size(), 1);
+    QVERIFY(servicePid() > 0);
+    QVERIFY(!m_fake.registrations().first().contains(QDBusConnection::systemBus().baseService()));
+    const int endA = m_fake.takeScannerEnd(ScannerA);
+    const int endB = m_fake.takeScannerEnd(ScannerB);
+    QVERIFY(endA >= 0 && endB >= 0);
+    QVERIFY(a.sendBytes("to A"));
+    QVERIFY(b.sendBytes("to B"));
+    QCOMPARE(readFrom(endA, 4), QByteArray("to A"));
+    QCOMPARE(readFrom(endB, 4), QByteArray("to B"));
+    ::close(endA);
+    ::close(endB);
+}
+
+void TestPortService::heldNumberIsBusyNamingTheHolder()
+{
+    // Dravon waits for scanner A, which is out of reach: it holds COM5 all the while.
+    QVERIFY(m_fake.ok(QStringLiteral("SetOutOfReach"), {ScannerA, true}));
+    QTemporaryDir work;
+    QProcess *dravon = startDravon(QStringLiteral("Com-5"), work);
+    QVERIFY(dravon);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fake.connectAttempts(ScannerA).isEmpty(), 20000);
+
+    SerialPort second;
+    second.setPortNumber(5);
+    QVERIFY(!second.openPort());
+    QCOMPARE(second.openError(), SerialPort::OpenError::Busy);
+    QCOMPARE(second.bluetoothFacts().holderPid, dravon->processId());
+    QCOMPARE(second.bluetoothFacts().holderProgram, QStringLiteral("Dravon"));
+    QCOMPARE(second.lockHolder(), dravon->processId());
+    // COM6 is another scanner: free.
+    SerialPort other;
+    other.setPortNumber(6);
+    QVERIFY2(other.openPort(), qPrintable(other.errorText()));
+}
+
+void TestPortService::holderKilledFreesNumberAndLink()
+{
+    // zorvalinex-ports test holds COM5 and its link while it waits for the scanner's answer, which never comes.
+    QProcess holder;
+    holder.setProcessChannelMode(QProcess::MergedChannels);
+    holder.start(QStringLiteral(PORTS_PATH), {QStringLiteral("test"), QStringLiteral("5")});
+    QVERIFY(holder.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(m_fake.connectAttempts(ScannerA).value(0).outcome == QLatin1String("connected"), 20000);
+    QVERIFY(!profileCalls(m_fake, ScannerA).contains(QStringLiteral("DisconnectProfile")));
+    holder.kill();
+    QVERIFY(holder.waitForFinished(5000));
+
+    // Free within a second, and bluetoothd was asked to let go of the link.
+    SerialPort next;
+    next.setPortNumber(5);
+    next.setKeepClaimOnLinkLoss(true);
+    QTRY_VERIFY_WITH_TIMEOUT(next.claimPort(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(profileCalls(m_fake, ScannerA).contains(QStringLiteral("DisconnectProfile")), 5000);
+}
+
+void TestPortService::serviceEndedMidLinkLeavesTheLinkWhole()
+{
+    SerialPort port;
+    port.setPortNumber(5);
+    QVERIFY2(port.openPort(), qPrintable(port.errorText()));
+    const int end = m_fake.takeScannerEnd(ScannerA);
+    QVERIFY(end >= 0);
+    const qint64 first = servicePid();
+    QVERIFY(first > 0);
+    ::kill(static_cast<pid_t>(first), SIGKILL);
+    QTRY_VERIFY_WITH_TIMEOUT(!QDBusConnection::sessionBus().interface()->isServiceRegistered(ServiceName), 5000);
+    // The socket is ours: the link carries on whole.
+    QVERIFY(port.sendBytes("after"));
+    QCOMPARE(readFrom(end, 5), QByteArray("after"));
+    QVERIFY(port.isOpen());
+    ::close(end);
+    port.closePort();
+    // The next claim starts a new service.
+    SerialPort again;
+    again.setPortNumber(6);
+    QVERIFY2(again.openPort(), qPrintable(again.errorText()));
+    QVERIFY(servicePid() > 0 && servicePid() != first);
+}
+
+void TestPortService::twoDravonsDownloadTwoScannersAtOnce()
+{
+    const QStringList records{QStringLiteral("--record"),     QStringLiteral("12345;3"),
+                              QStringLiteral("--record"),     QStringLiteral("67890;1"),
+                              QStringLiteral("--count-text"), QStringLiteral("Stored recs:  2 ")};
+    // The same scanner content over a tty, for the bytes the file must hold.
+    ScannerSimulator tty;
+    QVERIFY(tty.start(records));
+    QTemporaryDir reference;
+    QProcess *byTty = startDravon(QStringLiteral("Com-1"), reference, tty.portsDir());
+    QVERIFY(byTty);
+    QVERIFY(byTty->waitForFinished(60000));
+    QCOMPARE(byTty->exitCode(), 0);
+    const QByteArray expected = TestFiles::read(reference.filePath(QStringLiteral("OUTPUT.TXT")));
+    QVERIFY(!expected.isEmpty());
+
+    ScannerSimulator simA, simB;
+    QVERIFY(simA.start(records, 2));
+    QVERIFY(simB.start(records, 3));
+    QVERIFY(m_fake.ok(QStringLiteral("SetScannerTty"), {ScannerA, simA.devicePath()}));
+    QVERIFY(m_fake.ok(QStringLiteral("SetScannerTty"), {ScannerB, simB.devicePath()}));
+    QTemporaryDir workA, workB;
+    QProcess *dravonA = startDravon(QStringLiteral("Com-5"), workA);
+    QProcess *dravonB = startDravon(QStringLiteral("Com-6"), workB);
+    QVERIFY(dravonA && dravonB);
+    QVERIFY(dravonA->waitForFinished(60000));
+    QVERIFY(dravonB->waitForFinished(60000));
+    QCOMPARE(dravonA->exitCode(), 0);
+    QCOMPARE(dravonB->exitCode(), 0);
+    QCOMPARE(TestFiles::read(workA.filePath(QStringLiteral("OUTPUT.TXT"))), expected);
+    QCOMPARE(TestFiles::read(workB.filePath(QStringLiteral("OUTPUT.TXT"))), expected);
+    QCOMPARE(m_fake.connectAttempts(ScannerA).last().outcome, QStringLiteral("connected"));
+    QCOMPARE(m_fake.connectAttempts(ScannerB).last().outcome, QStringLiteral("connected"));
+    // Once both let go, the service gives the profile back, for whichever program needs it next.
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.registrations().size(), 0, 5000);
+}
+
+QTEST_GUILESS_MAIN(TestPortService)
+#include "tst_portservice.moc"
