@@ -15,9 +15,11 @@ inline QString unusableSettings(const QString &settings)
 inline const QString NoPortNumber = QStringLiteral("no port number");
 inline const QString NotASerialLine = QStringLiteral("not a serial line");
 
-// holder: the process named in the port's lock file, 0 when none is known.
-inline QString heldByLockFile(qint64 holder, const QString &lockFile)
+// holder: the process named in the port's lock file, 0 when none is known; program: its name, empty when unknown.
+inline QString heldByLockFile(qint64 holder, const QString &program, const QString &lockFile)
 {
+    if (holder > 0 && !program.isEmpty())
+        return QStringLiteral("in use by %1 (process %2, lock file %3)").arg(program).arg(holder).arg(lockFile);
     const QString who = holder > 0 ? QStringLiteral("process %1").arg(holder)
                                    : QStringLiteral("a program whose lock file names no process");
     return QStringLiteral("in use by another program (%1, lock file %2)").arg(who, lockFile);

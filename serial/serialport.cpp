@@ -6,6 +6,7 @@
 #include "linkmessages.h"
 #include "portmap.h"
 #include "portnaming.h"
+#include "processname.h"
 #include "uucplock.h"
 
 #include <QDeadlineTimer>
@@ -195,6 +196,7 @@ bool SerialPort::claimPort(const StopFlag *stop)
     m_head = m_tail = 0;
     m_outgoing.clear();
     m_lockHolder = 0;
+    m_lockHolderProgram.clear();
 
     if (!parseSettings(m_settings)) {
         m_openError = OpenError::BadSettings;
@@ -229,6 +231,7 @@ bool SerialPort::claimPort(const StopFlag *stop)
     if (!claimed) {
         m_openError = m_bluetooth->error();
         m_lockHolder = m_bluetooth->lockHolder();
+        m_lockHolderProgram = programNameOf(m_lockHolder);
         m_errorText = target.value + QStringLiteral(": ") + m_bluetooth->errorText();
     }
     return claimed;
@@ -280,7 +283,8 @@ bool SerialPort::openTty(const QString &device)
     // still keep other programs out, and a lock that another program took there is still honoured.
     if (m_lock->acquire(realDevice) == UucpLock::Result::HeldByOther) {
         m_lockHolder = m_lock->holder();
-        return fail(OpenError::Busy, LinkMessages::heldByLockFile(m_lockHolder, m_lock->path()));
+        m_lockHolderProgram = programNameOf(m_lockHolder);
+        return fail(OpenError::Busy, LinkMessages::heldByLockFile(m_lockHolder, m_lockHolderProgram, m_lock->path()));
     }
 
     const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
