@@ -73,4 +73,15 @@ inline QString cannotCreateFolder(const QString &folder)
     return QStringLiteral("cannot create the folder %1").arg(folder);
 }
 
+// Said once per run, on standard error.
+inline QString noRuntimeFolder(const QString &fallback)
+{
+    return QStringLiteral("XDG_RUNTIME_DIR is not set: the COM numbers are claimed in %1 instead").arg(fallback);
+}
+inline QString unsafeRuntimeFolder(const QString &folder)
+{
+    return QStringLiteral("%1 is not a private folder of this user's (another user's, a link, or open to others)")
+        .arg(folder);
+}
+
 } // namespace LinkMessages
