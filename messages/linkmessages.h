@@ -73,6 +73,13 @@ inline QString cannotCreateFolder(const QString &folder)
     return QStringLiteral("cannot create the folder %1").arg(folder);
 }
 
+// Why a settings file such as ports.conf was passed over.
+inline const QString NotARegularFile = QStringLiteral("not a regular file");
+inline QString fileTooLarge(qint64 limitKiB)
+{
+    return QStringLiteral("larger than %1 KiB").arg(limitKiB);
+}
+
 // Said once per run, on standard error.
 inline QString noRuntimeFolder(const QString &fallback)
 {
