@@ -19,7 +19,8 @@ inline const QString NotASerialLine = QStringLiteral("not a serial line");
 inline QString heldByLockFile(qint64 holder, const QString &program, const QString &lockFile)
 {
     if (holder > 0 && !program.isEmpty())
-        return QStringLiteral("in use by %1 (process %2, lock file %3)").arg(program).arg(holder).arg(lockFile);
+        return QStringLiteral("in use by %1 (process %2, lock file %3)")
+            .arg(program, QString::number(holder), lockFile);
     const QString who = holder > 0 ? QStringLiteral("process %1").arg(holder)
                                    : QStringLiteral("a program whose lock file names no process");
     return QStringLiteral("in use by another program (%1, lock file %2)").arg(who, lockFile);

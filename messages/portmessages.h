@@ -28,7 +28,7 @@ inline QString portTried(int portNumber, const QString &device)
     if (portNumber < 1)
         return device;
     if (device.startsWith(QLatin1Char('/')))
-        return QStringLiteral("COM%1 (%2)").arg(portNumber).arg(device);
+        return QStringLiteral("COM%1 (%2)").arg(QString::number(portNumber), device);
     return QStringLiteral("COM%1").arg(portNumber);
 }
 
@@ -39,12 +39,10 @@ inline QString busy(int portNumber, const QString &device, qint64 holder, const 
     const QString port = portTried(portNumber, device);
     if (holder > 0 && !program.isEmpty())
         return QStringLiteral("%1 is busy with %2 (process %3). Close %2 and try again.")
-            .arg(port, program)
-            .arg(holder);
+            .arg(port, program, QString::number(holder));
     if (holder > 0)
         return QStringLiteral("%1 is busy with another program (process %2). Close that program and try again.")
-            .arg(port)
-            .arg(holder);
+            .arg(port, QString::number(holder));
     return QStringLiteral("%1 is busy with another program. Close that program and try again.").arg(port);
 }
 
