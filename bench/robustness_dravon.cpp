@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QProcess>
+#include <QTest>
 
 #include <algorithm>
 #include <csignal>
@@ -504,29 +505,37 @@ QString escaped(const QByteArray &bytes)
 void noiseAnswer(const FaultOptions &options, const char *option, const QString &which)
 {
     const Records records = makeRecords(20);
+    const bool countNoise = QLatin1String(option) == QLatin1String("--count-text");
     DravonRun run;
     QString version;
+    bool sawNoData = false;
     run.watch = [&](MainWindow &window) {
         if (const auto *label = window.findChild<QLabel *>(QStringLiteral("Label3")))
             version = label->text();
+        sawNoData = sawNoData || DravonRun::functionText(window) == QLatin1String("No Data present exiting...");
+        // A count answer without a number is no answer: the program asks again for ever, as for a scanner away.
+        if (countNoise && run.simulator().frameCount(QStringLiteral("BA 05 17")) >= 3)
+            QTest::keyClick(&window, Qt::Key_Escape);
     };
     const QByteArray noise = noiseBytes(200, options.seed, false);
     const bool ended = run.run({QStringLiteral("--records"), records.file, QLatin1String(option), escaped(noise)});
     FaultRow row =
         rowFor(QStringLiteral("scanner answers the %1 query with 200 bytes of binary noise").arg(which), run, ended);
-    if (QLatin1String(option) == QLatin1String("--version-text"))
+    if (!countNoise)
         row.sees += QStringLiteral("; Label3 shows %1 characters of it").arg(version.size());
     const FileLines lines = readLines(run.outputBytes(), records.list);
     row.content = run.outputExists() ? lines.describe() : QStringLiteral("no file");
     expect(row, !lines.partial && !lines.wrong, QStringLiteral("a partial or wrong line"));
-    expect(row, run.exitStatus == ExitStatus::Done, QStringLiteral("expected exit status 0"));
+    expect(row, !sawNoData, QStringLiteral("\"No Data present exiting...\" with the records on the scanner"));
+    expect(row, run.exitStatus == (countNoise && !run.sent(ClearFrame) ? ExitStatus::Stopped : ExitStatus::Done),
+           QStringLiteral("expected exit status 0, or 5 after Esc"));
     if (run.sent(ClearFrame))
         expect(row, lines.recordsFrom(0, 20) && lines.endLine,
                QStringLiteral("the scanner was cleared without all 20 records in the file"));
     row.verdict = run.sent(ClearFrame)
                       ? QStringLiteral("nothing lost: all 20 records in the file before the clear")
-                      : QStringLiteral("nothing lost: the scanner keeps all 20 (read as no data: the number in the "
-                                       "count answer is noise)");
+                      : QStringLiteral("nothing lost: the scanner keeps all 20 (no number in the count answer: "
+                                       "asked again, as for a scanner away, until Esc)");
     row.print();
 }
 

@@ -3,6 +3,7 @@
 #include "bluetoothlink.h"
 
 #include "linkmessages.h"
+#include "processname.h"
 #include "sppregistration.h"
 
 #include <QDBusArgument>
@@ -78,7 +79,7 @@ void BluetoothLink::claim(int portNumber, const QString &address)
         break;
     case ComLock::Result::HeldByOther:
         m_facts.holderPid = m_lock.holder();
-        m_facts.holderProgram = ComLock::programName(m_lock.holder());
+        m_facts.holderProgram = programNameOf(m_lock.holder());
         fail(Failure::Busy, LinkMessages::heldByComLock(ComLock::pathFor(portNumber)));
         return;
     case ComLock::Result::Failed:

@@ -6,30 +6,68 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
+
+namespace {
+
+QString userName()
+{
+    std::vector<char> buffer(4096);
+    passwd entry = {};
+    passwd *found = nullptr;
+    while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
+           buffer.size() < 1024 * 1024)
+        buffer.resize(buffer.size() * 2);
+    return found ? QFile::decodeName(found->pw_name) : QString::number(::getuid());
+}
+
+// Without a session's runtime folder (a cron job, su, a bare ssh login), the locks go to a folder of the user's own in
+// the temporary folder, named as Qt names its own fallback.
+QString fallbackRuntimeFolder()
+{
+    return QDir::tempPath() + QStringLiteral("/runtime-") + userName();
+}
+
+// In the temporary folder anyone may have made that folder first, or put a link there: only a real folder of this
+// user's that nobody else may enter will do. Made when missing.
+bool privateFallbackFolder(const QString &folder, QString &why)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+        why = LinkMessages::cannotCreateFolder(folder) + QStringLiteral(": ") +
+              QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat info = {};
+    if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
+        (info.st_mode & 077) != 0) {
+        why = LinkMessages::unsafeRuntimeFolder(folder);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString ComLock::folder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty())
+        return fallbackRuntimeFolder() + QStringLiteral("/zorvalinex");
+    return runtime + QStringLiteral("/zorvalinex");
+}
 
 QString ComLock::pathFor(int portNumber)
 {
-    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty())
-        runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime + QStringLiteral("/zorvalinex/COM%1.lock").arg(portNumber);
-}
-
-QString ComLock::programName(qint64 pid)
-{
-    if (pid <= 0)
-        return {};
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-    if (!comm.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLocal8Bit(comm.read(64).trimmed());
+    return folder() + QStringLiteral("/COM%1.lock").arg(portNumber);
 }
 
 ComLock::Result ComLock::acquire(int portNumber, qint64 holderPid)
@@ -38,9 +76,18 @@ ComLock::Result ComLock::acquire(int portNumber, qint64 holderPid)
     m_holder = 0;
     m_errorText.clear();
     const QString path = pathFor(portNumber);
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        m_errorText = LinkMessages::cannotCreate(folder);
+    const QString lockFolder = folder();
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        static bool warned = false;
+        if (!warned) {
+            warned = true;
+            qWarning("%s", qPrintable(LinkMessages::noRuntimeFolder(fallbackRuntimeFolder())));
+        }
+        if (!privateFallbackFolder(fallbackRuntimeFolder(), m_errorText))
+            return Result::Failed;
+    }
+    if (!QDir().mkpath(lockFolder)) {
+        m_errorText = LinkMessages::cannotCreate(lockFolder);
         return Result::Failed;
     }
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// Claims a COM number among the suite's own programs: an flock on $XDG_RUNTIME_DIR/zorvalinex/COM<n>.lock, which
+// Claims a COM number among the suite's own programs: an flock on folder()/COM<n>.lock, which
 // holds the holder's process id. Used where no device file stands for the port (a Bluetooth scanner), so that a
 // second program is told "busy" as on a tty. The lock goes with the process, so a crash leaves nothing behind.
 class ComLock
@@ -17,9 +17,10 @@ public:
     ComLock(const ComLock &) = delete;
     ComLock &operator=(const ComLock &) = delete;
 
+    // $XDG_RUNTIME_DIR/zorvalinex; without XDG_RUNTIME_DIR a private folder of the user's in the temporary folder
+    // (runtime-<user>/zorvalinex). Nothing is created.
+    static QString folder();
     static QString pathFor(int portNumber);
-    // The short name of a running process ("Dravon"), empty when it cannot be read.
-    static QString programName(qint64 pid);
     // holderPid is the process the lock file names: the caller's own, unless the port service claims for another.
     Result acquire(int portNumber, qint64 holderPid = 0);
     void release();

@@ -5,6 +5,7 @@
 #include "bluetoothlink.h"
 #include "comlock.h"
 #include "linkmessages.h"
+#include "processname.h"
 #include "sppregistration.h"
 
 #include <QDBusConnectionInterface>
@@ -104,7 +105,7 @@ QVariantMap PortService::Claim(uint port, const QString &address)
         if (pid.isValid())
             holder.pid = pid.value();
     }
-    holder.program = ComLock::programName(holder.pid);
+    holder.program = programNameOf(holder.pid);
     holder.link = new BluetoothLink(m_registration, this);
     holder.link->setHolderPid(holder.pid);
     holder.claiming = true;

@@ -19,6 +19,11 @@ namespace {
 constexpr int TitleBarRoom = 160;
 // A path wider than this is cut in its middle; the whole text is the label's tooltip then.
 constexpr int MaxPathWidth = 600;
+// A line with a path up to this wide stays on one line; a wider one wraps at its blanks. Well within the widest box
+// Qt makes (1000 pixels), so that no reason is cut at the box's edge.
+constexpr int MaxPathLineWidth = 700;
+// Invisible, and no line may break before or after it.
+constexpr QChar WordJoiner(0x2060);
 
 struct TestAnswers
 {
@@ -47,14 +52,20 @@ void fitTitle(QMessageBox &box, const QString &title)
                   grid->columnCount());
 }
 
-// A line that names a path is kept whole: the label would otherwise break it after any slash, which scatters the
-// path over many short lines. A path too wide for a box is shortened in its middle, where it tells least; the
+// A label breaks a line after any slash, which scatters a path over many short lines. A word joiner after each
+// slash takes those breaks away, so the text still wraps at its blanks but never inside a path.
+QString withWholePaths(QString text)
+{
+    return text.replace(QLatin1Char('/'), QStringLiteral("/") + WordJoiner);
+}
+
+// The detail keeps its paths whole. A path too wide for a box is shortened in its middle, where it tells least; the
 // whole text is the label's tooltip then.
 void setInformative(QMessageBox &box, const QString &informative)
 {
     const QFontMetrics metrics = box.fontMetrics();
     bool shortened = false;
-    int widestPathLine = 0;
+    int leastWidth = 0;
     QStringList lines = informative.split(QLatin1Char('\n'));
     for (QString &line : lines) {
         QStringList words = line.split(QLatin1Char(' '));
@@ -67,17 +78,20 @@ void setInformative(QMessageBox &box, const QString &informative)
                 word = metrics.elidedText(word, Qt::ElideMiddle, MaxPathWidth);
                 shortened = true;
             }
+            leastWidth = std::max(leastWidth, metrics.horizontalAdvance(word));
         }
-        line = words.join(QLatin1Char(' '));
+        // A short line such as "Output file: <path>" reads best on one line; a long one wraps like any text.
         if (namesPath)
-            widestPathLine = std::max(widestPathLine, metrics.horizontalAdvance(line));
+            leastWidth = std::max(leastWidth,
+                                  std::min(metrics.horizontalAdvance(words.join(QLatin1Char(' '))), MaxPathLineWidth));
+        line = words.join(QLatin1Char(' '));
     }
-    box.setInformativeText(lines.join(QLatin1Char('\n')));
+    box.setInformativeText(withWholePaths(lines.join(QLatin1Char('\n'))));
     auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
     if (!label)
         return;
-    // The box takes its width from its labels' least widths: this one's is the widest line with a path.
-    label->setMinimumWidth(widestPathLine + 1);
+    // The box takes its width from its labels' least widths.
+    label->setMinimumWidth(leastWidth + 1);
     if (shortened)
         label->setToolTip(informative);
 }
@@ -120,6 +134,8 @@ MessageBox::Answer MessageBox::ask(QWidget *parent, const QString &title, const 
     // An empty title would be filled with the program's name by the window system; a blank one stays empty.
     QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? QStringLiteral(" ") : title, text,
                     question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    // The text may name a path too, e.g. the file a start-up failure is about.
+    box.setText(withWholePaths(text));
     if (!informative.isEmpty())
         setInformative(box, informative);
     if (question)

@@ -15,9 +15,12 @@ inline QString unusableSettings(const QString &settings)
 inline const QString NoPortNumber = QStringLiteral("no port number");
 inline const QString NotASerialLine = QStringLiteral("not a serial line");
 
-// holder: the process named in the port's lock file, 0 when none is known.
-inline QString heldByLockFile(qint64 holder, const QString &lockFile)
+// holder: the process named in the port's lock file, 0 when none is known; program: its name, empty when unknown.
+inline QString heldByLockFile(qint64 holder, const QString &program, const QString &lockFile)
 {
+    if (holder > 0 && !program.isEmpty())
+        return QStringLiteral("in use by %1 (process %2, lock file %3)")
+            .arg(program, QString::number(holder), lockFile);
     const QString who = holder > 0 ? QStringLiteral("process %1").arg(holder)
                                    : QStringLiteral("a program whose lock file names no process");
     return QStringLiteral("in use by another program (%1, lock file %2)").arg(who, lockFile);
@@ -97,6 +100,24 @@ inline QString cannotCreate(const QString &path)
 inline QString cannotCreateFolder(const QString &folder)
 {
     return QStringLiteral("cannot create the folder %1").arg(folder);
+}
+
+// Why a settings file such as ports.conf was passed over.
+inline const QString NotARegularFile = QStringLiteral("not a regular file");
+inline QString fileTooLarge(qint64 limitKiB)
+{
+    return QStringLiteral("larger than %1 KiB").arg(limitKiB);
+}
+
+// Said once per run, on standard error.
+inline QString noRuntimeFolder(const QString &fallback)
+{
+    return QStringLiteral("XDG_RUNTIME_DIR is not set: the COM numbers are claimed in %1 instead").arg(fallback);
+}
+inline QString unsafeRuntimeFolder(const QString &folder)
+{
+    return QStringLiteral("%1 is not a private folder of this user's (another user's, a link, or open to others)")
+        .arg(folder);
 }
 
 } // namespace LinkMessages

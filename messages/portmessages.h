@@ -21,15 +21,29 @@ inline QString noDevice(const QString &device)
         .arg(device);
 }
 
-// holder: the process named in the port's lock file, 0 when none is known.
-inline QString busy(const QString &device, qint64 holder)
+// The port as the user chose it: "COM3", with the device when it is one ("COM1 (/dev/rfcomm0)"); a Bluetooth
+// scanner's address tells the user nothing here.
+inline QString portTried(int portNumber, const QString &device)
 {
+    if (portNumber < 1)
+        return device;
+    if (device.startsWith(QLatin1Char('/')))
+        return QStringLiteral("COM%1 (%2)").arg(QString::number(portNumber), device);
+    return QStringLiteral("COM%1").arg(portNumber);
+}
+
+// holder: the process named in the port's (or COM number's) lock file, 0 when none is known; program: its name as
+// the user knows it, empty when unknown. The program first, the process number as the detail.
+inline QString busy(int portNumber, const QString &device, qint64 holder, const QString &program)
+{
+    const QString port = portTried(portNumber, device);
+    if (holder > 0 && !program.isEmpty())
+        return QStringLiteral("%1 is busy with %2 (process %3). Close %2 and try again.")
+            .arg(port, program, QString::number(holder));
     if (holder > 0)
-        return QStringLiteral("Tried %1: it is busy with another program (process %2). Close that program and "
-                              "try again.")
-            .arg(device)
-            .arg(holder);
-    return QStringLiteral("Tried %1: it is busy with another program. Close that program and try again.").arg(device);
+        return QStringLiteral("%1 is busy with another program (process %2). Close that program and try again.")
+            .arg(port, QString::number(holder));
+    return QStringLiteral("%1 is busy with another program. Close that program and try again.").arg(port);
 }
 
 inline QString noPermission(const QString &device)
@@ -56,7 +70,7 @@ template <typename Port> QString openFailure(const Port &port)
     case Error::NoDevice:
         return noDevice(port.device());
     case Error::Busy:
-        return busy(port.device(), port.lockHolder());
+        return busy(port.portNumber(), port.device(), port.lockHolder(), port.lockHolderProgram());
     case Error::NoPermission:
         return noPermission(port.device());
     case Error::BluetoothNotRunning:

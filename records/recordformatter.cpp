@@ -152,6 +152,15 @@ double readLeadingNumber(QByteArrayView text)
     return negative ? -value : value;
 }
 
+bool holdsLeadingNumber(QByteArrayView text)
+{
+    bool digit = false;
+    scanLeadingNumber(text, [&](NumberPart part, char) {
+        digit = digit || part == NumberPart::IntegerDigit || part == NumberPart::FractionDigit;
+    });
+    return digit;
+}
+
 int readLeadingWholeNumber(QByteArrayView text)
 {
     // Codes and lengths with a fraction drop it ("65.9" is code 65); the wizard writes whole numbers only.

@@ -15,6 +15,10 @@
 // byte. A text without a number gives 0, so "NONE" and "VARIABLE" count as 0.
 double readLeadingNumber(QByteArrayView text);
 
+// Whether the text starts with a number as readLeadingNumber reads it, that is at least one digit: tells a real 0 from
+// a text without a number, which also reads as 0.
+bool holdsLeadingNumber(QByteArrayView text);
+
 // readLeadingNumber without its fraction, clamped to the range of int: how character codes and lengths are taken.
 int readLeadingWholeNumber(QByteArrayView text);
 

@@ -12,6 +12,11 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +47,30 @@ int keyNumber(QStringView key, bool *outOfRange)
     return number;
 }
 
+// Far more than 255 entries with their comments.
+constexpr qint64 MaxFileBytes = 64 * 1024;
+
+// At most limit bytes; a file that grows while it is read stops there.
+QByteArray readUpTo(int fd, qint64 limit, QString &why)
+{
+    QByteArray bytes(limit, Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < limit) {
+        const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(limit - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            why = QString::fromLocal8Bit(std::strerror(errno));
+            return {};
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    bytes.truncate(got);
+    return bytes;
+}
+
 QString entryLine(int number, const PortTarget &target)
 {
     return QStringLiteral("COM%1 = %2").arg(number).arg(target.value);
@@ -61,18 +90,37 @@ std::optional<PortTarget> PortTarget::fromText(QStringView text)
 
 bool PortMapFile::read(QString *error)
 {
-    QFile file(m_path);
-    if (!file.exists()) {
-        parse({});
-        return true;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
+    parse({});
+    const auto fail = [error](const QString &why) {
         if (error)
-            *error = file.errorString();
-        parse({});
+            *error = why;
         return false;
+    };
+    // Without O_NONBLOCK a named pipe in the file's place would hang the program until someone writes into it.
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        return err == ENOENT ? true : fail(QString::fromLocal8Bit(std::strerror(err)));
     }
-    parse(file.readAll());
+    // Judged on what was opened, not on the name, which another program could swap meanwhile. A device such as
+    // /dev/zero would never end, a huge file would fill the memory: ports.conf is a few lines.
+    struct stat info = {};
+    QByteArray bytes;
+    QString why;
+    if (::fstat(fd, &info) != 0)
+        why = QString::fromLocal8Bit(std::strerror(errno));
+    else if (!S_ISREG(info.st_mode))
+        why = LinkMessages::NotARegularFile;
+    else if (info.st_size > MaxFileBytes)
+        why = LinkMessages::fileTooLarge(MaxFileBytes / 1024);
+    else
+        bytes = readUpTo(fd, MaxFileBytes + 1, why);
+    ::close(fd);
+    if (why.isEmpty() && bytes.size() > MaxFileBytes)
+        why = LinkMessages::fileTooLarge(MaxFileBytes / 1024);
+    if (!why.isEmpty())
+        return fail(why);
+    parse(bytes);
     return true;
 }
 

@@ -51,7 +51,8 @@ public:
 
     PortMapFile() = default;
     explicit PortMapFile(const QString &path) : m_path(path) {}
-    // A missing file reads as an empty one; false only when it exists and cannot be read.
+    // A missing file reads as an empty one; false (and read as empty) when it cannot be read, is no regular file or
+    // is larger than a ports.conf can sensibly be (64 KiB).
     bool read(QString *error = nullptr);
     void parse(const QByteArray &bytes);
 

@@ -7,6 +7,7 @@
 #include "portmap.h"
 #include "portnaming.h"
 #include "portserviceclient.h"
+#include "processname.h"
 #include "sppregistration.h"
 #include "uucplock.h"
 #include "waits.h"
@@ -200,6 +201,7 @@ bool SerialPort::claimPort(const StopFlag *stop)
     m_head = m_tail = 0;
     m_outgoing.clear();
     m_lockHolder = 0;
+    m_lockHolderProgram.clear();
 
     if (!parseSettings(m_settings)) {
         m_openError = OpenError::BadSettings;
@@ -322,6 +324,8 @@ bool SerialPort::takeBluetoothOutcome(const QString &device)
     if (m_openError == OpenError::None)
         return true;
     m_lockHolder = m_bluetoothFacts.holderPid;
+    m_lockHolderProgram = m_bluetoothFacts.holderProgram.isEmpty() ? programNameOf(m_lockHolder)
+                                                                   : m_bluetoothFacts.holderProgram;
     // Plain words for the summary line and the log; bluetoothd's own answer only as a detail.
     const QString plain = Bluez::plainReason(m_bluetooth->failure());
     const QString reason = plain.isEmpty() ? m_bluetooth->errorText()
@@ -374,7 +378,8 @@ bool SerialPort::openTty(const QString &device)
     // still keep other programs out, and a lock that another program took there is still honoured.
     if (m_lock->acquire(realDevice) == UucpLock::Result::HeldByOther) {
         m_lockHolder = m_lock->holder();
-        return fail(OpenError::Busy, LinkMessages::heldByLockFile(m_lockHolder, m_lock->path()));
+        m_lockHolderProgram = programNameOf(m_lockHolder);
+        return fail(OpenError::Busy, LinkMessages::heldByLockFile(m_lockHolder, m_lockHolderProgram, m_lock->path()));
     }
 
     const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

@@ -98,6 +98,8 @@ public:
     QString device() const { return m_device; }
     // With openError Busy: the process that holds the device's (or the COM number's) lock file; 0 when unknown.
     qint64 lockHolder() const { return m_lockHolder; }
+    // The holder's program name as the user knows it ("TK4-MX"), read when the opening failed; empty when unknown.
+    QString lockHolderProgram() const { return m_lockHolderProgram; }
     // The device a COM number stands for (see resolvePort): its path, or the scanner's Bluetooth address.
     static QString deviceNameFor(int portNumber);
     // COM numbers 1 to 255 whose device file exists right now, ascending; Bluetooth entries are not among them.
@@ -147,6 +149,7 @@ private:
     QString m_errorText;
     QString m_device;
     qint64 m_lockHolder = 0;
+    QString m_lockHolderProgram;
     std::unique_ptr<UucpLock> m_lock;
     std::unique_ptr<BluetoothPort> m_bluetooth;
     bool m_viaService = false;

@@ -305,6 +305,12 @@ DownloadCycle::Attempt DownloadCycle::queryScanner()
     m_view.setTotal(total);
     if (!m_steps.events())
         return Attempt::Ended;
+    // Only a number decides. An answer without one, such as a slow scanner's late version answer, says nothing about
+    // the memory: read as 0 it would end the run as "no data" with every record still on the scanner.
+    if (!holdsLeadingNumber(total)) {
+        m_view.showLinkState(DownloadView::LinkState::OffLine);
+        return m_steps.events() ? Attempt::Unanswered : Attempt::Ended;
+    }
     m_result.recordTotal = readLeadingWholeNumber(total);
     if (m_result.recordTotal != 0) {
         m_view.showOutputFileCaption(QFile::decodeName(m_config.OutputFile));

@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <functional>
@@ -16,6 +18,25 @@ namespace {
 
 // Room a window manager's title bar needs besides the title itself: icon and buttons.
 constexpr int TitleBarRoom = 160;
+// Keeps a path whole in a box's text; invisible.
+constexpr QChar WordJoiner(0x2060);
+
+// The label's text broken into lines as the label breaks it: first and last character of each line.
+QList<std::pair<int, int>> laidOutLines(const QLabel &label)
+{
+    QTextLayout layout(label.text(), label.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QList<std::pair<int, int>> lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label.contentsRect().width());
+        lines.append({line.textStart(), line.textStart() + line.textLength() - 1});
+    }
+    layout.endLayout();
+    return lines;
+}
 
 // Shows a real information box from the opener, hands it to look() once it is up, then presses OK.
 void lookAtBox(QWidget &opener, const QString &title, const QString &text, const QString &informative,
@@ -48,6 +69,8 @@ private Q_SLOTS:
     void titleFitsInTheTitleBar();
     void pathInTheDetailStaysWhole_data();
     void pathInTheDetailStaysWhole();
+    void longReasonWrapsAtBlanks_data();
+    void longReasonWrapsAtBlanks();
     void focusBackOnThePressedButton();
 };
 
@@ -162,7 +185,7 @@ void TestMessageBox::pathInTheDetailStaysWhole()
                   const int lineWidth = label->fontMetrics().horizontalAdvance(label->text());
                   QVERIFY2(lineWidth <= label->contentsRect().width(),
                            qPrintable(QStringLiteral("%1 > %2").arg(lineWidth).arg(label->contentsRect().width())));
-                  const QString shown = label->text();
+                  const QString shown = label->text().remove(WordJoiner);
                   QCOMPARE(shown.contains(QChar(0x2026)), shortened);
                   if (shortened) {
                       QCOMPARE(label->toolTip(), detail);
@@ -172,6 +195,69 @@ void TestMessageBox::pathInTheDetailStaysWhole()
                       QCOMPARE(shown, detail);
                   }
               });
+}
+
+void TestMessageBox::longReasonWrapsAtBlanks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("path");
+    const QString reason = QStringLiteral(
+        "COM3 is the Bluetooth scanner Wand 7 (00:11:22:33:44:55), but another program uses the Bluetooth serial "
+        "profile, and only one program at a time can. Close the other program that talks to a scanner (Dravon, "
+        "TK4-MX, Scanner ports or another serial tool) and try again; to use two scanners at once, bind one of them "
+        "with rfcomm bind and give its COM number the /dev/rfcomm device.");
+    // The line names a path, and was kept on one line as wide as the box could be: cut at "Close th".
+    QTest::addRow("reason with a path cut at the box's edge")
+        << QStringLiteral("Unable to connect! Try again or verify Port number") << reason
+        << QStringLiteral("/dev/rfcomm");
+    QTest::addRow("reason without a path cut at the box's edge")
+        << QStringLiteral("Com Port Error") << QString(reason).replace(QStringLiteral("/dev/"), QString()) << QString();
+    QTest::addRow("long reason as the box's own text cut at its edge")
+        << reason << QString() << QStringLiteral("/dev/rfcomm");
+}
+
+void TestMessageBox::longReasonWrapsAtBlanks()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, detail);
+    QFETCH(QString, path);
+    QWidget opener;
+    opener.show();
+    QVERIFY(QTest::qWaitForWindowActive(&opener));
+    lookAtBox(opener, QStringLiteral("Vantorel"), text, detail, [&](QMessageBox &box) {
+        QVERIFY(box.screen()->availableGeometry().width() >= box.frameGeometry().width());
+        const QString wanted = detail.isEmpty() ? text : detail;
+        auto *label = box.findChild<QLabel *>(detail.isEmpty() ? QStringLiteral("qt_msgbox_label")
+                                                               : QStringLiteral("qt_msgbox_informativelabel"));
+        QVERIFY(label);
+        QVERIFY(label->isVisible());
+        QVERIFY(label->wordWrap());
+        QCOMPARE(label->text().remove(WordJoiner), wanted);
+        // Every line of the text fits the label, and the lines together fit its height: nothing is cut.
+        QVERIFY2(label->minimumWidth() <= label->contentsRect().width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(label->minimumWidth()).arg(label->contentsRect().width())));
+        const QRect needed = label->fontMetrics().boundingRect(label->contentsRect(), Qt::TextWordWrap, label->text());
+        QVERIFY2(needed.height() <= label->contentsRect().height(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(needed.height()).arg(label->contentsRect().height())));
+        const QList<std::pair<int, int>> lines = laidOutLines(*label);
+        QVERIFY(lines.size() > 1);
+        for (const auto &[first, last] : lines) {
+            // Broken at blanks (or after a hyphen, as in "TK4-MX"): never inside a word.
+            QVERIFY(last == label->text().size() - 1 || label->text().at(last) == QLatin1Char(' ') ||
+                    label->text().at(last) == QLatin1Char('-'));
+            QVERIFY(first == 0 || label->text().at(first - 1) == QLatin1Char(' ') ||
+                    label->text().at(first - 1) == QLatin1Char('-'));
+        }
+        if (!path.isEmpty()) {
+            const QString shown = label->text();
+            const int start = shown.indexOf(path.first(1));
+            const int end = shown.indexOf(QStringLiteral("rfcomm"), start);
+            QVERIFY(start >= 0 && end > start);
+            for (const auto &[first, last] : lines)
+                QCOMPARE(first <= start && start <= last, first <= end && end <= last);
+        }
+    });
 }
 
 void TestMessageBox::focusBackOnThePressedButton()

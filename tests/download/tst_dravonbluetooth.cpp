@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -113,7 +114,9 @@ void TestDravonBluetooth::refusalEndsWithTheReason_data()
         << QStringLiteral("a program outside this suite holds the Bluetooth serial profile");
     QTest::addRow("COM number held by another program of ours")
         << true << true << false << true
-        << QStringLiteral("it is busy with another program (process %1)").arg(QCoreApplication::applicationPid());
+        << QStringLiteral("COM5 is busy with %1 (process %2)")
+               .arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName())
+               .arg(QCoreApplication::applicationPid());
 }
 
 void TestDravonBluetooth::refusalEndsWithTheReason()

@@ -89,24 +89,28 @@ void TestDravonDownload::quantityDownloadGroupsQuantities()
 void TestDravonDownload::noDataLeavesEverythingAlone_data()
 {
     QTest::addColumn<QStringList>("options");
-    QTest::addRow("empty scanner") << QStringList();
-    QTest::addRow("count answer shorter than its text part") << QStringList{
-        QStringLiteral("--record"), QStringLiteral("A1"), QStringLiteral("--count-text"), QStringLiteral("Stored: 1")};
+    QTest::addColumn<QString>("total");
+    QTest::addRow("empty scanner") << QStringList() << QStringLiteral("0");
+    // A 0 among blanks and text is still a count: only an answer without a number is no answer.
+    QTest::addRow("zero count with text behind it not taken for no answer")
+        << QStringList{QStringLiteral("--count-text"), QStringLiteral("Stored recs:   0 recs")}
+        << QStringLiteral("0 recs");
 }
 
 void TestDravonDownload::noDataLeavesEverythingAlone()
 {
     QFETCH(QStringList, options);
+    QFETCH(QString, total);
     DravonRun run;
-    QString function, total = QStringLiteral("unset");
+    QString function, shownTotal = QStringLiteral("unset");
     run.watch = [&](MainWindow &window) {
         function = DravonRun::functionText(window);
-        total = window.findChild<QLabel *>(QStringLiteral("Label4"))->text();
+        shownTotal = window.findChild<QLabel *>(QStringLiteral("Label4"))->text();
     };
     QVERIFY(run.run(options));
     QCOMPARE(run.exitStatus, ExitStatus::Done);
     QCOMPARE(function, QStringLiteral("No Data present exiting..."));
-    QCOMPARE(total, options.isEmpty() ? QStringLiteral("0") : QString());
+    QCOMPARE(shownTotal, total);
     QVERIFY(!run.outputExists());
     QVERIFY(!run.sent("BA 05 16"));
     QVERIFY(!run.sent("BA 05 18"));

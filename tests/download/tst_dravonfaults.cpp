@@ -22,6 +22,7 @@ private Q_SLOTS:
     void memoryKeptWhenTheDownloadFallsShort();
     void lostLinkEndsInOrder_data();
     void lostLinkEndsInOrder();
+    void unansweredCountIsNotNoData_data();
     void unansweredCountIsNotNoData();
     void busyFileAtStartStopsBeforeDownloading_data();
     void busyFileAtStartStopsBeforeDownloading();
@@ -124,15 +125,34 @@ void TestDravonFaults::lostLinkEndsInOrder()
              qPrintable(run.notice.body));
 }
 
+void TestDravonFaults::unansweredCountIsNotNoData_data()
+{
+    QTest::addColumn<QStringList>("options");
+    const QStringList records{QStringLiteral("--record"), QStringLiteral("A1"), QStringLiteral("--record"),
+                              QStringLiteral("B2")};
+    QTest::addRow("count query unanswered") << (QStringList{QStringLiteral("--no-count-reply")} + records);
+    QTest::addRow("count answer shorter than its text part")
+        << (QStringList{QStringLiteral("--count-text"), QStringLiteral("Stored: 2")} + records);
+    QTest::addRow("count answer without a number")
+        << (QStringList{QStringLiteral("--count-text"), QStringLiteral("Stored recs: none")} + records);
+    // Each reply comes after the next query went out: the late version answer arrives as the count answer.
+    QTest::addRow("late version answer read as the count")
+        << (QStringList{QStringLiteral("--delay"), QStringLiteral("2500")} + records);
+}
+
 void TestDravonFaults::unansweredCountIsNotNoData()
 {
+    QFETCH(QStringList, options);
     DravonRun run;
     // Esc once the scanner was asked for its count twice: the program never gives up by itself.
+    bool sawNoData = false;
     run.watch = [&](MainWindow &window) {
+        sawNoData = sawNoData || DravonRun::functionText(window) == QLatin1String("No Data present exiting...");
         if (run.simulator().frameCount(QStringLiteral("BA 05 17")) >= 2)
             QTest::keyClick(&window, Qt::Key_Escape);
     };
-    QVERIFY(run.run({QStringLiteral("--no-count-reply"), QStringLiteral("--record"), QStringLiteral("A1")}));
+    QVERIFY(run.run(options));
+    QVERIFY(!sawNoData);
     QCOMPARE(run.exitStatus, ExitStatus::Stopped);
     QVERIFY(run.frames.count(QStringLiteral("BA 05 17")) >= 2);
     QVERIFY(run.sawOffLine);

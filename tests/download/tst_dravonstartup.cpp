@@ -3,6 +3,7 @@
 #include "configfile.h"
 #include "dravonrun.h"
 #include "mainwindow.h"
+#include "processname.h"
 #include "testfiles.h"
 #include "uucplock.h"
 
@@ -39,7 +40,7 @@ void TestDravonStartup::refusedStartEndsWithOneMessage_data()
                                   << QStringLiteral("COM7: it does not exist");
     QTest::addRow("terminal program holding the port is ignored")
         << QByteArray("Com-1") << QByteArray("9600") << QByteArray("124") << true << unable
-        << QStringLiteral("it is busy with another program (process %1)").arg(::getppid());
+        << QStringLiteral(") is busy with %1 (process %2)").arg(programNameOf(::getppid())).arg(::getppid());
     QTest::addRow("separator code above 255, although the port opened")
         << QByteArray("Com-1") << QByteArray("9600") << QByteArray("300") << false << unable
         << QStringLiteral("FieldSeparatorChar \"300\"");

@@ -113,7 +113,7 @@ void TestManagerConnection::failedConnect_data()
     QTest::addColumn<bool>("holdDevice");
     QTest::addColumn<QString>("detail");
     QTest::addRow("no device behind the port") << QString() << false << QStringLiteral("does not exist");
-    QTest::addRow("port held by another program") << QString() << true << QStringLiteral("busy with another program");
+    QTest::addRow("port held by another program") << QString() << true << QStringLiteral(") is busy with ");
     QTest::addRow("typed text names no port")
         << QStringLiteral("Com256") << false << QStringLiteral("\"Com256\" names no port of the list");
 }

@@ -250,21 +250,31 @@ void TestRecordFormatter::readLeadingNumber_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<double>("number");
+    QTest::addColumn<bool>("holdsNumber");
 
-    QTest::addRow("code misread") << QByteArray("124") << 124.0;
-    QTest::addRow("word not zero") << QByteArray("NONE") << 0.0;
-    QTest::addRow("VARIABLE not zero") << QByteArray("VARIABLE") << 0.0;
-    QTest::addRow("blanks stop the number") << QByteArray(" 4 8\n") << 48.0;
-    QTest::addRow("fraction or sign lost") << QByteArray("-2.5kg") << -2.5;
-    QTest::addRow("exponent read") << QByteArray("1e3") << 1.0;
-    QTest::addRow("fifteen digits inexact") << QByteArray("123456789012345") << 123456789012345.0;
+    QTest::addRow("code misread") << QByteArray("124") << 124.0 << true;
+    QTest::addRow("word not zero") << QByteArray("NONE") << 0.0 << false;
+    QTest::addRow("VARIABLE not zero") << QByteArray("VARIABLE") << 0.0 << false;
+    QTest::addRow("blanks stop the number") << QByteArray(" 4 8\n") << 48.0 << true;
+    QTest::addRow("fraction or sign lost") << QByteArray("-2.5kg") << -2.5 << true;
+    QTest::addRow("exponent read") << QByteArray("1e3") << 1.0 << true;
+    QTest::addRow("fifteen digits inexact") << QByteArray("123456789012345") << 123456789012345.0 << true;
+    // A real 0 must stay apart from a text that only reads as 0.
+    QTest::addRow("zero taken for no number") << QByteArray(" 0 ") << 0.0 << true;
+    QTest::addRow("fraction alone taken for no number") << QByteArray(".5") << 0.5 << true;
+    QTest::addRow("empty text taken for a number") << QByteArray() << 0.0 << false;
+    QTest::addRow("sign alone taken for a number") << QByteArray("-") << 0.0 << false;
+    QTest::addRow("point alone taken for a number") << QByteArray(".") << 0.0 << false;
+    QTest::addRow("version text taken for a number") << QByteArray("V2.10") << 0.0 << false;
 }
 
 void TestRecordFormatter::readLeadingNumber()
 {
     QFETCH(QByteArray, text);
     QFETCH(double, number);
+    QFETCH(bool, holdsNumber);
     QCOMPARE(::readLeadingNumber(text), number);
+    QCOMPARE(::holdsLeadingNumber(text), holdsNumber);
 }
 
 void TestRecordFormatter::fitToLength_data()

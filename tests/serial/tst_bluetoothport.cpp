@@ -6,8 +6,10 @@
 #include "serialport.h"
 #include "waits.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -314,8 +316,10 @@ void TestBluetoothPort::secondPortOnTheNumberIsBusyWithPid()
     QCOMPARE(second.openError(), SerialPort::OpenError::Busy);
     QCOMPARE(second.lockHolder(), static_cast<qint64>(::getpid()));
     const QString detail = PortMessages::openFailure(second);
-    QVERIFY2(detail.contains(QStringLiteral("it is busy with another program (process %1)").arg(::getpid())),
-             qPrintable(detail));
+    // By the COM number and the program the user knows, not the scanner's address.
+    QCOMPARE(detail, QStringLiteral("COM4 is busy with %1 (process %2). Close %1 and try again.")
+                         .arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName())
+                         .arg(::getpid()));
     // The refusal left the first one's link alone.
     QVERIFY(first.isOpen());
     QCOMPARE(m_fake.registrations().size(), 1);

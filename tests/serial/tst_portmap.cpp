@@ -42,6 +42,8 @@ private Q_SLOTS:
     void assignAndRemoveKeepOtherLines();
     void writeRenamesOverTheOldFile();
     void userEntryWinsOverSite();
+    void onlyAPlainFileIsRead_data();
+    void onlyAPlainFileIsRead();
     void resolveOrder();
     void mappedDevicesArePresent();
 
@@ -224,6 +226,44 @@ void TestPortMap::userEntryWinsOverSite()
     QCOMPARE(map.target(3), device("/dev/y"));
     QCOMPARE(map.entries().size(), 3);
     QCOMPARE(map.entries().first().file, m_user);
+}
+
+void TestPortMap::onlyAPlainFileIsRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    // A reader of a named pipe waits until someone writes; /dev/zero never ends.
+    QTest::addRow("named pipe hangs the program") << QStringLiteral("fifo") << QStringLiteral("not a regular file");
+    QTest::addRow("link to /dev/zero fills the memory")
+        << QStringLiteral("zero") << QStringLiteral("not a regular file");
+    QTest::addRow("huge file read whole") << QStringLiteral("huge") << QStringLiteral("larger than 64 KiB");
+    QTest::addRow("folder in the file's place") << QStringLiteral("folder") << QStringLiteral("not a regular file");
+}
+
+void TestPortMap::onlyAPlainFileIsRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QVERIFY(QDir().mkpath(QFileInfo(m_user).absolutePath()));
+    if (kind == QLatin1String("fifo"))
+        QVERIFY(TestFiles::makeFifo(m_user));
+    else if (kind == QLatin1String("zero"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), m_user));
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(m_user));
+    else
+        writeFile(m_user, "COM1 = /dev/ttyUSB0\n" + QByteArray(64 * 1024, '#'));
+    writeFile(m_site, "COM2 = 00:11:22:33:44:55\n");
+    PortMapFile file(m_user);
+    QString why;
+    QVERIFY(!file.read(&why));
+    QCOMPARE(why, reason);
+    QVERIFY(file.entries().isEmpty());
+    // Named, and the site-wide entries still count.
+    const PortMap map = PortMap::load();
+    QCOMPARE(map.unreadable(), QStringList{QStringLiteral("%1: %2").arg(m_user, reason)});
+    QVERIFY(!map.target(1));
+    QCOMPARE(map.target(2), bluetooth("00:11:22:33:44:55"));
 }
 
 void TestPortMap::resolveOrder()

@@ -2,14 +2,17 @@
 
 #include "commandframe.h"
 #include "portnaming.h"
+#include "processname.h"
 #include "scannersimulator.h"
 #include "serialport.h"
 #include "testfiles.h"
 #include "uucplock.h"
 #include "waits.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -273,10 +276,11 @@ void TestSerialPort::secondOpenOfSameDeviceIsRefused()
     SerialPort second;
     QVERIFY(!openOn(second, sim));
     QCOMPARE(second.openError(), SerialPort::OpenError::Busy);
-    QCOMPARE(second.errorText(), QStringLiteral("%1: in use by another program (process %2, lock file %3)")
-                                     .arg(second.device())
-                                     .arg(::getpid())
-                                     .arg(lockFileOf(sim)));
+    // The holder by the name the user knows, with its process id.
+    QCOMPARE(second.lockHolderProgram(), QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    QCOMPARE(second.errorText(),
+             QStringLiteral("%1: in use by %2 (process %3, lock file %4)")
+                 .arg(second.device(), second.lockHolderProgram(), QString::number(::getpid()), lockFileOf(sim)));
     first.closePort();
     QVERIFY(openOn(second, sim));
 }
@@ -427,10 +431,15 @@ void TestSerialPort::lockFilesOfOthers()
         QCOMPARE(port.openError(), SerialPort::OpenError::Busy);
         QCOMPARE(port.lockHolder(), readLeadingPid(content));
         const qint64 holder = readLeadingPid(content);
-        const QString who = holder > 0 ? QStringLiteral("process %1").arg(holder)
-                                       : QStringLiteral("a program whose lock file names no process");
-        QCOMPARE(port.errorText(),
-                 QStringLiteral("%1: in use by another program (%2, lock file %3)").arg(port.device(), who, lock));
+        // The running holder (this test's parent) by the name /proc gives it, not by what a lock file says.
+        if (holder > 0)
+            QCOMPARE(port.errorText(), QStringLiteral("%1: in use by %2 (process %3, lock file %4)")
+                                           .arg(port.device(), programNameOf(holder), QString::number(holder), lock));
+        else
+            QCOMPARE(port.errorText(),
+                     QStringLiteral("%1: in use by another program (a program whose lock file names no process, lock "
+                                    "file %2)")
+                         .arg(port.device(), lock));
         QCOMPARE(TestFiles::read(lock), content);
     } else {
         QCOMPARE(TestFiles::read(lock), lockText(::getpid()));

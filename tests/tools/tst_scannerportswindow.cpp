@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void listShowsPairedDevicesAndFollowsChanges();
+    void everyNumberShownWithItsDevicesState();
     void assignAndRemoveKeepTheFile();
     void testShowsTheReplyOrTheReason();
     void withoutBluetoothdTheWindowSaysSo();
@@ -135,6 +137,48 @@ void TestScannerPortsWindow::listShowsPairedDevicesAndFollowsChanges()
     QCOMPARE(cell(table, 0, 1), Wand);
 }
 
+void TestScannerPortsWindow::everyNumberShownWithItsDevicesState()
+{
+    // COM4's scanner was never paired here (or was removed), COM5's device is unplugged: `list` names both, and so
+    // must the window, which showed an empty table without the paired one.
+    QVERIFY(
+        TestFiles::write(userFile(), "COM3 = 00:11:22:33:44:55\nCOM4 = AA:BB:CC:DD:EE:FF\nCOM5 = /nowhere/ttyUSB9\n"));
+    ScannerPortsWindow window;
+    window.show();
+    auto *table = control<QTableWidget>(window, QStringLiteral("Paired scanners"));
+    QVERIFY(table);
+    QTRY_COMPARE(table->rowCount(), 3);
+    QCOMPARE(cell(table, 0, 1), Wand);
+    QCOMPARE(cell(table, 0, 5), QStringLiteral("paired"));
+    QCOMPARE(cell(table, 1, 1), Spare);
+    QCOMPARE(cell(table, 1, 4), QStringLiteral("COM4"));
+    QCOMPARE(cell(table, 1, 5), QStringLiteral("not paired: pair it in the Bluetooth settings"));
+    QCOMPARE(cell(table, 2, 1), QStringLiteral("/nowhere/ttyUSB9"));
+    QCOMPARE(cell(table, 2, 4), QStringLiteral("COM5"));
+    QCOMPARE(cell(table, 2, 5), QStringLiteral("device file missing: plug the device in"));
+    // Paired meanwhile: it joins the paired scanners, by name, with its number.
+    QVERIFY(m_fake.addScanner(Spare, QStringLiteral("Spare")));
+    QTRY_COMPARE(rowOf(table, Spare), 0);
+    QCOMPARE(cell(table, 0, 4), QStringLiteral("COM4"));
+    QCOMPARE(cell(table, 0, 5), QStringLiteral("paired"));
+    QCOMPARE(table->rowCount(), 3);
+    // The unplugged device's number can be taken back from the window.
+    auto *remove = control<QPushButton>(window, QStringLiteral("Remove"));
+    table->selectRow(2);
+    QVERIFY(remove->isEnabled());
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QCOMPARE(TestFiles::read(userFile()), QByteArray("COM3 = 00:11:22:33:44:55\nCOM4 = AA:BB:CC:DD:EE:FF\n"));
+    QCOMPARE(table->rowCount(), 2);
+    // Not cut to "00:11:22:33:…".
+    const QAbstractItemView *view = table;
+    for (int column : {1, 4, 5})
+        QVERIFY2(table->columnWidth(column) >= view->sizeHintForColumn(column),
+                 qPrintable(QStringLiteral("column %1: %2 < %3")
+                                .arg(column)
+                                .arg(table->columnWidth(column))
+                                .arg(view->sizeHintForColumn(column))));
+}
+
 void TestScannerPortsWindow::assignAndRemoveKeepTheFile()
 {
     QVERIFY(TestFiles::write(userFile(), "# shop floor\nCOM1 = /dev/ttyUSB0\n"));
@@ -145,7 +189,9 @@ void TestScannerPortsWindow::assignAndRemoveKeepTheFile()
     auto *assign = control<QPushButton>(window, QStringLiteral("Assign"));
     auto *remove = control<QPushButton>(window, QStringLiteral("Remove"));
     QVERIFY(table && number && assign && remove);
-    QTRY_COMPARE(table->rowCount(), 1);
+    // The scanner, then the cradle's number.
+    QTRY_COMPARE(table->rowCount(), 2);
+    QCOMPARE(cell(table, 1, 1), QStringLiteral("/dev/ttyUSB0"));
     QVERIFY(!assign->isEnabled()); // nothing picked yet
     table->selectRow(0);
     QVERIFY(assign->isEnabled());
@@ -163,6 +209,7 @@ void TestScannerPortsWindow::assignAndRemoveKeepTheFile()
     QCOMPARE(MessageBox::shownForTests().first().text,
              QStringLiteral("COM1 is /dev/ttyUSB0 now. Make it 00:11:22:33:44:55?"));
     QCOMPARE(TestFiles::read(userFile()), QByteArray("# shop floor\nCOM1 = 00:11:22:33:44:55\n"));
+    QCOMPARE(table->rowCount(), 1);
 
     QVERIFY(remove->isEnabled());
     QTest::mouseClick(remove, Qt::LeftButton);
@@ -185,6 +232,9 @@ void TestScannerPortsWindow::testShowsTheReplyOrTheReason()
     QVERIFY(table && test && result);
     QTRY_COMPARE(table->rowCount(), 1);
     table->selectRow(0);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect testPlace = test->geometry();
+    const QRect tablePlace = table->geometry();
     QTest::mouseClick(test, Qt::LeftButton);
     QCOMPARE(result->text(), QStringLiteral("Version: TK4-MX V2.10"));
     QVERIFY(sim.waitForFrame(QStringLiteral("BA 05 39"), 5000));
@@ -193,6 +243,12 @@ void TestScannerPortsWindow::testShowsTheReplyOrTheReason()
     QTest::mouseClick(test, Qt::LeftButton);
     QVERIFY2(result->text().contains(QStringLiteral("is out of reach")), qPrintable(result->text()));
     QVERIFY(test->isEnabled());
+    // The reason takes several lines, in the room kept for it: the list and the buttons stay where they were.
+    window.layout()->activate();
+    QCOMPARE(test->geometry(), testPlace);
+    QCOMPARE(table->geometry(), tablePlace);
+    const QRect needed = result->fontMetrics().boundingRect(result->contentsRect(), Qt::TextWordWrap, result->text());
+    QVERIFY2(needed.height() <= result->contentsRect().height(), qPrintable(result->text()));
 }
 
 void TestScannerPortsWindow::withoutBluetoothdTheWindowSaysSo()

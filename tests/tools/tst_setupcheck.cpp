@@ -74,6 +74,7 @@ struct Scene
         QString alias;
         bool paired = true;
         bool spp = true;
+        bool connected = false;
     };
     QList<Device> devices; // on the adapter, as bluetoothd lists them
     // A COM number whose claim (COM<n>.lock) a running program of the suite holds, one whose holder ended, and one
@@ -81,6 +82,8 @@ struct Scene
     int heldComNumber = 0;
     int staleComNumber = 0;
     int reusedComNumber = 0;
+    QByteArray holder = "TK4-MX";      // the program that holds heldComNumber
+    QByteArray lockHolder = "minicom"; // the program whose lock file holds COM 1
 };
 
 const QString Wand = QStringLiteral("00:11:22:33:44:55");
@@ -239,7 +242,7 @@ bool FakeSystem::build(const Scene &scene)
         if (scene.ownLock && ::getuid() != 0)
             m_view.user.uid = static_cast<uint>(::getuid());
         QDir(m_view.procFolder).mkpath(QString::number(::getpid()));
-        TestFiles::write(path(QStringLiteral("proc/%1/comm").arg(::getpid())), "minicom\n");
+        TestFiles::write(path(QStringLiteral("proc/%1/comm").arg(::getpid())), scene.lockHolder + '\n');
     }
     if (!addBluetooth(scene))
         return false;
@@ -287,7 +290,7 @@ bool FakeSystem::addBluetooth(const Scene &scene)
         return false;
     if (scene.heldComNumber > 0 || scene.reusedComNumber > 0) {
         QDir(m_view.procFolder).mkpath(QString::number(::getpid()));
-        TestFiles::write(path(QStringLiteral("proc/%1/comm").arg(::getpid())), "TK4-MX\n");
+        TestFiles::write(path(QStringLiteral("proc/%1/comm").arg(::getpid())), scene.holder + '\n');
     }
     // The kernel's lock table: the held claim's flock, and one on another file.
     QByteArray locks = "1: FLOCK  ADVISORY  WRITE 812 fe:00:4242 0 EOF\n";
@@ -320,6 +323,7 @@ bool FakeSystem::addBluetooth(const Scene &scene)
         listed.alias = device.alias;
         listed.paired = device.paired;
         listed.offersSpp = device.spp;
+        listed.connected = device.connected;
         bluetooth.objects.devices << listed;
     }
     return true;
@@ -381,6 +385,8 @@ QString levelName(Finding::Level level)
     switch (level) {
     case Finding::Level::Ok:
         return QStringLiteral("OK");
+    case Finding::Level::Note:
+        return QStringLiteral("NOTE");
     case Finding::Level::Warning:
         return QStringLiteral("WARNING");
     case Finding::Level::Problem:
@@ -475,6 +481,15 @@ void TestSetupCheck::faultsUsersMeet_data()
         << QStringList{QStringLiteral("PROBLEM: only its owner may open it, group \"dialout\" may not (crw-------)")};
     s = ready;
     s.lock = S::Lock::Running;
+    s.lockHolder = "Dravon";
+    QTest::addRow("Dravon waiting on a bound port for a switched-off scanner told to be killed")
+        << s << CheckStatus::PortHeld
+        << QStringList{
+               QStringLiteral("PROBLEM: Dravon (process %1) already has it, by the lock file {root}/lock/LCK..pts_")
+                   .arg(::getpid()),
+               QStringLiteral("PROBLEM: If Dravon shows \"Waiting...\", the scanner is switched off or out of "
+                              "reach: switch it on")};
+    s.lockHolder = "minicom";
     QTest::addRow("terminal program holds the port by its lock file")
         << s << CheckStatus::PortHeld
         << QStringList{QStringLiteral("PROBLEM: another program holds it: minicom (process %1), by the lock file "
@@ -667,7 +682,7 @@ void TestSetupCheck::faultsUsersMeet_data()
     s.devices = {};
     QTest::addRow("scanner never paired")
         << s << CheckStatus::PortMissing
-        << QStringList{QStringLiteral("OK: No device is paired with this computer."),
+        << QStringList{QStringLiteral("PROBLEM: No device is paired with this computer."),
                        QStringLiteral("PROBLEM: but 00:11:22:33:44:55 is not paired with this computer.\nPair it in "
                                       "the desktop's Bluetooth settings"),
                        QStringLiteral("RESULT: cannot be reached: 00:11:22:33:44:55 is not paired")};
@@ -687,6 +702,29 @@ void TestSetupCheck::faultsUsersMeet_data()
                        QStringLiteral("PROBLEM:   kill %1").arg(::getpid()),
                        QStringLiteral("RESULT: another program holds its port COM 1 (Bluetooth 00:11:22:33:44:55) "
                                       "(exit status 4)")};
+    // Dravon holds its COM number from start to end, also while the scanner it waits for is off.
+    s = bt;
+    s.heldComNumber = 1;
+    s.holder = "Dravon";
+    QTest::addRow("Dravon waiting for a switched-off scanner told to be killed")
+        << s << CheckStatus::PortHeld
+        << QStringList{QStringLiteral("PROBLEM: Dravon's port COM 1 is the Bluetooth scanner Wand 7 "
+                                      "(00:11:22:33:44:55) ({conf}, line 2), and Dravon (process %1) already waits "
+                                      "for it: the scanner is not connected, so it is switched off or out of reach.\n"
+                                      "Switch the scanner on and bring it near this computer")
+                           .arg(::getpid()),
+                       QStringLiteral("PROBLEM: To stop waiting instead, press Esc in Dravon's window, or end it:\n"
+                                      "  kill %1")
+                           .arg(::getpid()),
+                       QStringLiteral("RESULT: Dravon already holds its port COM 1 (Bluetooth 00:11:22:33:44:55), "
+                                      "waiting for the scanner or downloading from it (exit status 4)")};
+    s.devices = {{Wand, QStringLiteral("Wand 7"), true, true, true}};
+    QTest::addRow("Dravon downloading from the scanner told to be killed")
+        << s << CheckStatus::PortHeld
+        << QStringList{QStringLiteral("PROBLEM: and Dravon (process %1) is connected to it: a download is under way.\n"
+                                      "Leave the scanner on until Dravon ends by itself")
+                           .arg(::getpid()),
+                       QStringLiteral("RESULT: Dravon already holds its port COM 1")};
     s = bt;
     s.staleComNumber = 1;
     QTest::addRow("claim left by a program that ended taken for held")
@@ -720,6 +758,13 @@ void TestSetupCheck::faultsUsersMeet_data()
                                       "or:\n  zorvalinex-ports assign <COM number> 00:11:22:33:44:55"),
                        QStringLiteral("OK: Dravon's port COM 1 is no Bluetooth scanner: ports.conf gives it none, so "
                                       "it is the device {root}/dev/rfcomm0")};
+    s.devices = {};
+    QTest::addRow("nothing paired while ports.conf names a scanner taken for OK")
+        << s << CheckStatus::Ready
+        << QStringList{QStringLiteral("WARNING: No device is paired with this computer.\nTo reach a scanner by "
+                                      "Bluetooth, pair it"),
+                       QStringLiteral("WARNING: COM 2 is the Bluetooth scanner AA:BB:CC:DD:EE:FF ({conf}, line 1), "
+                                      "but AA:BB:CC:DD:EE:FF is not paired")};
     s = ready;
     s.ports = {};
     s.bluetoothd = S::Bluetoothd::AdapterOn;
@@ -1043,20 +1088,21 @@ void TestSetupCheck::settingCodes_data()
     const QString allUnset = QStringLiteral("\"Factory Default\" (factory-default), \"Default\" (default), \"Bluetooth "
                                             "SPP\" (bluetooth-spp), \"Pairing\" (pairing), \"Real Time\" (real-time), "
                                             "\"Inventory\" (inventory)");
+    // Only printing the charts needs them: a note, never a warning on every run.
     QTest::addRow("no file: every code is not set, and where to write them")
         << QByteArray("-") << QByteArray("-")
-        << QStringList{QStringLiteral("WARNING: Not set: ") + allUnset,
-                       QStringLiteral("WARNING: There is no setting file: none of {user}, {site}."),
-                       QStringLiteral("WARNING: \"name = payload\" in {user};")};
+        << QStringList{QStringLiteral("NOTE: Not set: ") + allUnset,
+                       QStringLiteral("NOTE: There is no setting file: none of {user}, {site}."),
+                       QStringLiteral("NOTE: \"name = payload\" in {user};")};
     QTest::addRow("the user's entry wins, and each code names its file and line")
         << QByteArray("# mine\nbluetooth-spp datamatrix = USER-BT\n")
         << QByteArray("bluetooth-spp = SITE-BT\npairing code128 = SITE-PAIR\n")
         << QStringList{
                QStringLiteral("OK: \"Bluetooth SPP\" (bluetooth-spp) is set: Data Matrix, from {user}, line 2."),
                QStringLiteral("OK: \"Pairing\" (pairing) is set: Code 128, from {site}, line 2."),
-               QStringLiteral("WARNING: Not set: \"Factory Default\" (factory-default), \"Default\" (default), "
+               QStringLiteral("NOTE: Not set: \"Factory Default\" (factory-default), \"Default\" (default), "
                               "\"Real Time\" (real-time), \"Inventory\" (inventory)."),
-               QStringLiteral("WARNING: Read: {user}, {site}.")};
+               QStringLiteral("NOTE: Read: {user}, {site}.")};
     QTest::addRow("a malformed line is named and the site's entry stands")
         << QByteArray("factory-default = F\ndefault = D\nbluetooth-spp = B\npairing aztec = P\nreal-time = R\n"
                       "inventory = I\n")
@@ -1074,8 +1120,8 @@ void TestSetupCheck::settingCodes_data()
         << QByteArray("/") << QByteArray("inventory = I\n")
         << QStringList{QStringLiteral("OK: \"Inventory\" (inventory) is set"),
                        QStringLiteral("WARNING: {user}: the file cannot be read: it is not a regular file."),
-                       QStringLiteral("WARNING: Not set: \"Factory Default\""),
-                       QStringLiteral("WARNING: Read: {user}, {site}.")};
+                       QStringLiteral("NOTE: Not set: \"Factory Default\""),
+                       QStringLiteral("NOTE: Read: {user}, {site}.")};
 }
 
 void TestSetupCheck::settingCodes()

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,6 +116,7 @@ private Q_SLOTS:
     void topButtonsOpenTheirWindowsModally_data();
     void topButtonsOpenTheirWindowsModally();
     void windowAsDesigned();
+    void comPortListShowsTheScanner();
 };
 
 void TestForm12::save_data()
@@ -460,6 +462,37 @@ void TestForm12::windowAsDesigned()
     for (const char *name : {"Check5", "Combo5", "Combo6", "Label5", "Label6"})
         QVERIFY2(!window.findChild<QWidget *>(QLatin1String(name))->isVisible(), name);
     QVERIFY(window.findChild<QWidget *>(QStringLiteral("Combo4"))->isVisible());
+}
+
+void TestForm12::comPortListShowsTheScanner()
+{
+    // COM 3 is the paired scanner by ports.conf, COM 1 a device that exists; bluetoothd is out of reach, so the
+    // scanner is known by its address alone.
+    QTemporaryDir setUp;
+    QVERIFY(QDir(setUp.path()).mkpath(QStringLiteral("config/zorvalinex")));
+    QVERIFY(QDir(setUp.path()).mkpath(QStringLiteral("ports")));
+    QVERIFY(
+        TestFiles::write(setUp.filePath(QStringLiteral("config/zorvalinex/ports.conf")), "COM3 = 00:11:22:33:44:55\n"));
+    QVERIFY(TestFiles::write(setUp.filePath(QStringLiteral("ports/COM1")), {}));
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(setUp.filePath(QStringLiteral("config"))));
+    qputenv("SPP_PORTS_DIR", QFile::encodeName(setUp.filePath(QStringLiteral("ports"))));
+    WizardRun run(DownloadConfig::wizardDefaults());
+    auto *ports = run.window->findChild<QComboBox *>(QStringLiteral("Combo8"));
+    QVERIFY(ports);
+    ports->showPopup();
+    const auto bold = [ports](int index) { return ports->itemData(index, Qt::FontRole).value<QFont>().bold(); };
+    QVERIFY(bold(2));
+    QCOMPARE(ports->itemData(2, Qt::ToolTipRole).toString(), QStringLiteral("00:11:22:33:44:55"));
+    QVERIFY(bold(0));
+    QCOMPARE(ports->itemData(0, Qt::ToolTipRole).toString(), setUp.filePath(QStringLiteral("ports/COM1")));
+    QVERIFY(!bold(1));
+    ports->hidePopup();
+    // The captions stay what kovwiz.cfg gets.
+    QCOMPARE(ports->itemText(0), QStringLiteral("Com-1"));
+    QCOMPARE(ports->itemText(2), QStringLiteral("Com-3"));
+    qunsetenv("SPP_PORTS_DIR");
+    qputenv("XDG_CONFIG_HOME", configHome);
 }
 
 QTEST_MAIN(TestForm12)

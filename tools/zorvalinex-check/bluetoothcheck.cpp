@@ -137,6 +137,7 @@ CheckStatus statusOf(BluetoothObstacle obstacle)
     case BluetoothObstacle::None:
         return CheckStatus::Ready;
     case BluetoothObstacle::ComNumberHeld:
+    case BluetoothObstacle::DravonWaits:
     case BluetoothObstacle::ProfileHeld:
         return CheckStatus::PortHeld;
     default:
@@ -179,11 +180,12 @@ QList<Finding> adapterFindings(const Bluez::Objects &objects, bool needed, bool 
 }
 
 // Paired devices that no COM number names (those that one names are judged with their entry).
-QList<Finding> pairedFindings(const SystemView &view, const QList<PortMapEntry> &entries, int suggested)
+QList<Finding> pairedFindings(const SystemView &view, const QList<PortMapEntry> &entries, int suggested,
+                              Finding::Level nonePaired)
 {
     const QList<Bluez::Device> paired = view.bluetooth.objects.pairedDevices();
     if (paired.isEmpty())
-        return {{Finding::Level::Ok, M::NothingPaired, M::PairAScanner}};
+        return {{nonePaired, M::NothingPaired, M::PairAScanner}};
     QList<Finding> findings;
     QStringList withoutSpp;
     for (const Bluez::Device &device : paired) {
@@ -237,11 +239,25 @@ Finding heldFinding(const SystemView &view, const PortMapEntry &dravons, const Q
     const QString subject = M::comSubject(dravons.number, true);
     const QString origin = M::entryOrigin(dravons.file, dravons.line);
     if (const qint64 holder = comLockHolder(view, dravons.number)) {
+        const QString program = processName(view.procFolder, holder);
+        // Dravon holds its COM number from its start to its end, also while it waits for a scanner that is off:
+        // ending it would not bring the scanner, switching the scanner on would.
+        if (program == QLatin1String("Dravon")) {
+            *obstacle = BluetoothObstacle::DravonWaits;
+            const Bluez::Device *device = view.bluetooth.objects.device(dravons.target.value);
+            if (device && device->connected)
+                return {Finding::Level::Problem,
+                        M::dravonDownloads(subject, scanner, origin, M::process(program, holder)),
+                        {M::LetDravonFinish}};
+            return {Finding::Level::Problem,
+                    M::dravonWaits(subject, scanner, origin, M::process(program, holder)),
+                    {M::SwitchScannerOn, M::StopWaiting, M::killCommand(holder)}};
+        }
         *obstacle = BluetoothObstacle::ComNumberHeld;
-        return {Finding::Level::Problem,
-                M::comNumberHeld(subject, scanner, origin, M::process(processName(view.procFolder, holder), holder),
-                                 comLockPath(view, dravons.number)),
-                {M::CloseOrEndIt, M::killCommand(holder)}};
+        return {
+            Finding::Level::Problem,
+            M::comNumberHeld(subject, scanner, origin, M::process(program, holder), comLockPath(view, dravons.number)),
+            {M::CloseOrEndIt, M::killCommand(holder)}};
     }
     for (const PortMapEntry &entry : entries) {
         if (!entry.target.isBluetooth() || entry.number == dravons.number)
@@ -279,6 +295,7 @@ QString bluetoothReason(BluetoothObstacle obstacle, const QString &address)
         return M::WhyNoSpp;
     case BluetoothObstacle::None:
     case BluetoothObstacle::ComNumberHeld:
+    case BluetoothObstacle::DravonWaits:
     case BluetoothObstacle::ProfileHeld:
         break;
     }
@@ -307,7 +324,10 @@ BluetoothResult checkBluetooth(const SystemView &view, int dravonPort)
         const bool dravonPortFree = dravonPort > 0 && dravonPort <= PortMapFile::LastPort &&
                                     !view.portMap.target(dravonPort) &&
                                     !QFileInfo::exists(view.ports.deviceFor(dravonPort));
-        findings << pairedFindings(view, entries, dravonPortFree ? dravonPort : 0);
+        // Nothing paired is no fault until ports.conf names a scanner; without an adapter, that finding says it all.
+        const bool pairingPossible = !bluetooth.objects.adapters.isEmpty();
+        findings << pairedFindings(view, entries, dravonPortFree ? dravonPort : 0,
+                                   pairingPossible ? weight(dravonBluetooth, !needing.isEmpty()) : Finding::Level::Ok);
     }
 
     std::optional<Finding> dravons;

@@ -19,6 +19,7 @@ enum class BluetoothObstacle {
     NotPaired,
     NoSppService,
     ComNumberHeld, // another program of the suite holds the COM number (its COM<n>.lock)
+    DravonWaits,   // a Dravon already started holds the COM number: it waits for the scanner, or downloads from it
     ProfileHeld,   // another program of the suite holds a Bluetooth COM number, and with it the SPP profile
 };
 

@@ -11,6 +11,7 @@ namespace CheckMessages {
 
 // The report's level column.
 inline const QString LevelOk = QStringLiteral("OK");
+inline const QString LevelNote = QStringLiteral("NOTE");
 inline const QString LevelWarning = QStringLiteral("WARNING");
 inline const QString LevelProblem = QStringLiteral("PROBLEM");
 
@@ -241,6 +242,17 @@ inline QString heldByLock(const QString &subject, const QString &holder, const Q
 {
     return QStringLiteral("%1: another program holds it: %2, by the lock file %3.").arg(subject, holder, lockFile);
 }
+// Dravon holds its port from its start to its end, also while it waits for a scanner that is switched off.
+inline QString heldByDravon(const QString &subject, const QString &holder, const QString &lockFile)
+{
+    return QStringLiteral("%1: %2 already has it, by the lock file %3: it waits for the scanner, or downloads from "
+                          "it.")
+        .arg(subject, holder, lockFile);
+}
+inline const QString SwitchScannerOnWhileWaiting =
+    QStringLiteral("If Dravon shows \"Waiting...\", the scanner is switched off or out of reach: switch it on and "
+                   "bring it near this computer, and Dravon downloads from it by itself.");
+
 inline const QString CloseOrEndIt =
     QStringLiteral("Close that program, or end it (with sudo when another user started it):");
 
@@ -541,6 +553,28 @@ inline QString comNumberHeld(const QString &subject, const QString &scanner, con
         .arg(subject, scanner, origin, holder, lockFile);
 }
 
+// holder: "Dravon (process 4242)". The scanner is not connected: Dravon is waiting for it.
+inline QString dravonWaits(const QString &subject, const QString &scanner, const QString &origin, const QString &holder)
+{
+    return QStringLiteral("%1 is the Bluetooth scanner %2 (%3), and %4 already waits for it: the scanner is not "
+                          "connected, so it is switched off or out of reach.")
+        .arg(subject, scanner, origin, holder);
+}
+inline const QString SwitchScannerOn =
+    QStringLiteral("Switch the scanner on and bring it near this computer: the waiting Dravon downloads from it by "
+                   "itself.");
+inline const QString StopWaiting = QStringLiteral("To stop waiting instead, press Esc in Dravon's window, or end it:");
+
+// The scanner is connected: the holding Dravon is downloading from it.
+inline QString dravonDownloads(const QString &subject, const QString &scanner, const QString &origin,
+                               const QString &holder)
+{
+    return QStringLiteral("%1 is the Bluetooth scanner %2 (%3), and %4 is connected to it: a download is under way.")
+        .arg(subject, scanner, origin, holder);
+}
+inline const QString LetDravonFinish =
+    QStringLiteral("Leave the scanner on until Dravon ends by itself; start the next download after that.");
+
 // other: the port the holder has, as bluetoothPortName names it.
 inline QString profileHeld(const QString &subject, const QString &scanner, const QString &origin, const QString &holder,
                            const QString &other)
@@ -636,6 +670,11 @@ inline const QString NotSeenFromHere =
 inline QString reasonBluetoothUnreachable(const QString &port, const QString &why)
 {
     return QStringLiteral("its port %1 cannot be reached: %2").arg(port, why);
+}
+
+inline QString reasonDravonWaits(const QString &port)
+{
+    return QStringLiteral("Dravon already holds its port %1, waiting for the scanner or downloading from it").arg(port);
 }
 
 inline QString reasonProfileHeld(const QString &port)

@@ -10,9 +10,9 @@ constexpr int LevelWidth = 9; // "WARNING" and two blanks
 
 QString levelText(Finding::Level level, bool colour)
 {
-    const QString *const names[] = {&CheckMessages::LevelOk, &CheckMessages::LevelWarning,
+    const QString *const names[] = {&CheckMessages::LevelOk, &CheckMessages::LevelNote, &CheckMessages::LevelWarning,
                                     &CheckMessages::LevelProblem};
-    static const char *const colours[] = {"\x1b[32m", "\x1b[33m", "\x1b[1;31m"};
+    static const char *const colours[] = {"\x1b[32m", "\x1b[36m", "\x1b[33m", "\x1b[1;31m"};
     const auto index = static_cast<std::size_t>(level);
     const QString &name = *names[index];
     const QString padding(LevelWidth - name.size(), QLatin1Char(' '));

@@ -9,7 +9,8 @@
 // One line of the report: how one thing stands, in plain words, and what to do about it.
 struct Finding
 {
-    enum class Level { Ok, Warning, Problem };
+    // Note: worth knowing, but in the way of no download (what matters only when printing the barcode charts).
+    enum class Level { Ok, Note, Warning, Problem };
     Level level = Level::Ok;
     QString text;
     // Shown indented under the text. Lines that begin with a blank are commands to copy: never wrapped.

@@ -44,8 +44,9 @@ CheckReport::Section checkSettingCodes(const SystemView &view)
                 present << file;
         }
         const QString read = present.isEmpty() ? M::noSettingFile(files) : M::settingFilesRead(present);
+        // Only the charts need them, and no download: a note, not a warning on every run.
         section.findings << Finding{
-            Finding::Level::Warning,
+            Finding::Level::Note,
             M::settingCodesUnset(unset, read),
             {M::writeSettingCodes(files.constFirst(), documentPath(view, QStringLiteral("guide.md")),
                                   documentPath(view, QStringLiteral("examples/setting-codes.conf")))}};

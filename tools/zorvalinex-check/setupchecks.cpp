@@ -7,6 +7,7 @@
 #include "configreadings.h"
 #include "configsource.h"
 #include "portmap.h"
+#include "processname.h"
 #include "recordformatter.h"
 #include "serialport.h"
 #include "settingcodescheck.h"
@@ -165,9 +166,15 @@ Finding lockFinding(const QString &subject, const UucpLock::State &lock, const S
     if (lock.holder == 0)
         return problem(M::lockNamesNoProcess(subject, lock.path),
                        {M::RemoveLockWhenFree, removeCommand(lock.path, view)});
-    if (lock.running)
-        return problem(M::heldByLock(subject, M::process(processName(procFolder, lock.holder), lock.holder), lock.path),
+    if (lock.running) {
+        const QString program = processName(procFolder, lock.holder);
+        // Ending a Dravon that waits would not bring the scanner; switching the scanner on would.
+        if (program == QLatin1String("Dravon"))
+            return problem(M::heldByDravon(subject, M::process(program, lock.holder), lock.path),
+                           {M::SwitchScannerOnWhileWaiting, M::StopWaiting, M::killCommand(lock.holder)});
+        return problem(M::heldByLock(subject, M::process(program, lock.holder), lock.path),
                        {M::CloseOrEndIt, M::killCommand(lock.holder)});
+    }
     return warning(M::staleLock(subject, lock.path, lock.holder), {M::StaleLockFix, removeCommand(lock.path, view)});
 }
 
@@ -186,6 +193,8 @@ QString verdictReason(CheckStatus status, const SystemView &view, int port, Blue
     case CheckStatus::PortHeld:
         if (obstacle == BluetoothObstacle::ProfileHeld)
             return M::reasonProfileHeld(portName(view, port));
+        if (obstacle == BluetoothObstacle::DravonWaits)
+            return M::reasonDravonWaits(portName(view, port));
         return M::reasonPortHeld(portName(view, port));
     case CheckStatus::Ready:
     case CheckStatus::BadCommandLine:
@@ -353,7 +362,7 @@ PortResult checkPort(const SystemView &view, int portNumber)
 
 QString processName(const QString &procFolder, qint64 pid)
 {
-    return readSmallFile(QStringLiteral("%1/%2/comm").arg(procFolder).arg(pid)).trimmed();
+    return programNameOf(pid, procFolder);
 }
 
 bool modemManagerRunning(const QString &procFolder)

@@ -70,15 +70,6 @@ QString groupNameOf(uint gid)
     return found ? QString::fromLocal8Bit(found->gr_name) : QString::number(gid);
 }
 
-// The folder of the COM-number locks, as ComLock names it, without creating anything: with XDG_RUNTIME_DIR unset,
-// asking Qt for the runtime folder would make one.
-QString comLockFolderFor(const QString &userName)
-{
-    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        return QFileInfo(ComLock::pathFor(1)).absolutePath();
-    return QDir::tempPath() + QStringLiteral("/runtime-") + userName + QStringLiteral("/zorvalinex");
-}
-
 constexpr int QueryTimeoutMs = 5000;
 
 } // namespace
@@ -193,7 +184,8 @@ SystemView SystemView::thisMachine()
     view.user.configuredGroups = configuredGroups(name, primary);
     view.groupName = groupNameOf;
     view.portMap = PortMap::load();
-    view.comLockFolder = comLockFolderFor(view.user.name);
+    // As the programs name it, without creating anything.
+    view.comLockFolder = ComLock::folder();
     view.bluetooth = BluetoothView::read(QDBusConnection::systemBus());
     view.portService = PortServiceView::read(QDBusConnection::sessionBus());
     return view;

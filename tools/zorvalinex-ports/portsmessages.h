@@ -35,6 +35,13 @@ inline const QString ColumnAddress = QStringLiteral("Address");
 inline const QString ColumnSpp = QStringLiteral("SPP");
 inline const QString ColumnConnected = QStringLiteral("Connected");
 inline const QString ColumnPort = QStringLiteral("COM port");
+inline const QString ColumnState = QStringLiteral("State");
+// The State column.
+inline const QString StatePaired = QStringLiteral("paired");
+inline const QString StateNotPaired = QStringLiteral("not paired: pair it in the Bluetooth settings");
+inline const QString StateUnknown = QStringLiteral("unknown: bluetoothd cannot be asked");
+inline const QString StateDevicePresent = QStringLiteral("device file");
+inline const QString StateDeviceMissing = QStringLiteral("device file missing: plug the device in");
 inline const QString Yes = QStringLiteral("yes");
 inline const QString No = QStringLiteral("no");
 inline const QString ListName = QStringLiteral("Paired scanners");

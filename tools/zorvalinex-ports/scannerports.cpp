@@ -10,6 +10,7 @@
 #include "waits.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QTextStream>
 #include <QTimer>
 
@@ -70,7 +71,7 @@ int list(QTextStream &out, QTextStream &err)
 
 } // namespace
 
-QList<ScannerRow> scannerRows(const Bluez::Objects &objects, const PortMap &map)
+QList<ScannerRow> scannerRows(const Bluez::Objects &objects, const PortMap &map, bool bluetoothAvailable)
 {
     QList<ScannerRow> rows;
     const QList<PortMapEntry> entries = map.entries();
@@ -86,6 +87,23 @@ QList<ScannerRow> scannerRows(const Bluez::Objects &objects, const PortMap &map)
     std::stable_sort(rows.begin(), rows.end(), [](const ScannerRow &a, const ScannerRow &b) {
         return QString::localeAwareCompare(a.name, b.name) < 0;
     });
+    // A number whose scanner is not paired (any more) is still the user's to see, mend or take back.
+    for (const PortMapEntry &entry : entries) {
+        ScannerRow row;
+        row.address = entry.target.value;
+        row.comNumber = entry.number;
+        if (entry.target.isBluetooth()) {
+            const Bluez::Device *device = objects.device(entry.target.value);
+            if (device && device->paired)
+                continue;
+            row.name = device ? device->alias : QString();
+            row.state = bluetoothAvailable ? ScannerRow::State::NotPaired : ScannerRow::State::Unknown;
+        } else {
+            row.state = QFileInfo::exists(entry.target.value) ? ScannerRow::State::DevicePresent
+                                                              : ScannerRow::State::DeviceMissing;
+        }
+        rows.append(row);
+    }
     return rows;
 }
 

@@ -18,7 +18,27 @@
 
 namespace {
 
-enum Column { NameColumn, AddressColumn, SppColumn, ConnectedColumn, PortColumn, ColumnCount };
+enum Column { NameColumn, AddressColumn, SppColumn, ConnectedColumn, PortColumn, StateColumn, ColumnCount };
+
+// Lines the test result keeps room for, so that a long reason never pushes the list and the buttons about.
+constexpr int ResultLines = 5;
+
+QString stateText(ScannerRow::State state)
+{
+    switch (state) {
+    case ScannerRow::State::Paired:
+        return PortsMessages::StatePaired;
+    case ScannerRow::State::NotPaired:
+        return PortsMessages::StateNotPaired;
+    case ScannerRow::State::Unknown:
+        return PortsMessages::StateUnknown;
+    case ScannerRow::State::DevicePresent:
+        return PortsMessages::StateDevicePresent;
+    case ScannerRow::State::DeviceMissing:
+        return PortsMessages::StateDeviceMissing;
+    }
+    return {};
+}
 
 QPushButton *button(const QString &caption, QWidget *parent)
 {
@@ -46,11 +66,13 @@ ScannerPortsWindow::ScannerPortsWindow(QWidget *parent)
     m_table->setAccessibleName(PortsMessages::ListName);
     m_table->setHorizontalHeaderLabels({PortsMessages::ColumnName, PortsMessages::ColumnAddress,
                                         PortsMessages::ColumnSpp, PortsMessages::ColumnConnected,
-                                        PortsMessages::ColumnPort});
+                                        PortsMessages::ColumnPort, PortsMessages::ColumnState});
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
+    // An address or a COM number cut short ("00:11:22:33:…") is no use: those columns take what their texts need.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
 
     auto *numberLabel = new QLabel(PortsMessages::ComNumber, this);
@@ -69,6 +91,8 @@ ScannerPortsWindow::ScannerPortsWindow(QWidget *parent)
     m_result->setAccessibleName(PortsMessages::TestResult);
     m_result->setWordWrap(true);
     m_result->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_result->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_result->setFixedHeight(m_result->fontMetrics().lineSpacing() * ResultLines);
 
     auto *controls = new QHBoxLayout;
     controls->addWidget(numberLabel);
@@ -83,7 +107,7 @@ ScannerPortsWindow::ScannerPortsWindow(QWidget *parent)
     layout->addWidget(m_table);
     layout->addLayout(controls);
     layout->addWidget(m_result);
-    resize(640, 360);
+    resize(820, 360);
 
     connect(m_directory, &BluezDirectory::changed, this, &ScannerPortsWindow::refresh);
     connect(m_table, &QTableWidget::itemSelectionChanged, this, &ScannerPortsWindow::showSelection);
@@ -111,15 +135,18 @@ void ScannerPortsWindow::refresh()
     const QString pickedAddress = picked ? picked->address : QString();
     m_status->setVisible(!m_directory->isAvailable() && m_directory->isLoaded());
     m_status->setText(PortsMessages::NoBluetooth);
-    m_rows = scannerRows(m_directory->objects(), PortMap::load());
+    m_rows = scannerRows(m_directory->objects(), PortMap::load(), m_directory->isAvailable());
     const QSignalBlocker quiet(m_table);
     m_table->setRowCount(static_cast<int>(m_rows.size()));
     for (int row = 0; row < m_rows.size(); ++row) {
         const ScannerRow &scanner = m_rows[row];
-        const QStringList cells{scanner.name, scanner.address,
-                                scanner.offersSpp ? PortsMessages::Yes : PortsMessages::No,
-                                scanner.connected ? PortsMessages::Yes : PortsMessages::No,
-                                scanner.comNumber ? PortsMessages::comPort(scanner.comNumber) : QString()};
+        const bool paired = scanner.state == ScannerRow::State::Paired;
+        const QStringList cells{scanner.name,
+                                scanner.address,
+                                paired ? (scanner.offersSpp ? PortsMessages::Yes : PortsMessages::No) : QString(),
+                                paired ? (scanner.connected ? PortsMessages::Yes : PortsMessages::No) : QString(),
+                                scanner.comNumber ? PortsMessages::comPort(scanner.comNumber) : QString(),
+                                stateText(scanner.state)};
         for (int column = 0; column < ColumnCount; ++column) {
             QTableWidgetItem *item = m_table->item(row, column);
             if (!item) {
@@ -169,7 +196,7 @@ void ScannerPortsWindow::assign()
         return;
     }
     const int number = m_number->value();
-    const PortTarget target{PortTarget::Kind::Bluetooth, row->address};
+    const PortTarget target{row->isDevice() ? PortTarget::Kind::Device : PortTarget::Kind::Bluetooth, row->address};
     const auto now = PortMap::load().target(number);
     if (now && *now != target &&
         MessageBox::question(this, PortsMessages::WindowTitle,

@@ -9,6 +9,7 @@
 #include "kestrummessages.h"
 #include "logo.h"
 #include "look.h"
+#include "portlist.h"
 #include "previewline.h"
 #include "windowplacement.h"
 
@@ -269,7 +270,8 @@ QHash<QByteArray, QWidget *> Form12::buildControls()
             made = new QCheckBox(caption, parent);
             break;
         case RowKind::List: {
-            auto *combo = new QComboBox(parent);
+            // The Com Port list shows which number is the scanner, as TK4-MX's does.
+            auto *combo = row.control == Control::Combo8 ? new PortList(parent) : new QComboBox(parent);
             combo->addItems(listEntries(row.control));
             greenOnBlack(combo);
             made = combo;

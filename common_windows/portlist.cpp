@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "portlist.h"
+
+#include "bluetoothmessages.h"
+#include "bluezdirectory.h"
+#include "portmap.h"
+#include "serialport.h"
+
+#include <QFont>
+
+PortList::PortList(QWidget *parent) : QComboBox(parent) {}
+
+void PortList::showPopup()
+{
+    markPresentPorts();
+    QComboBox::showPopup();
+}
+
+void PortList::markPresentPorts()
+{
+    const QList<int> present = SerialPort::presentPortNumbers();
+    const PortMap map = PortMap::load();
+    QFont bold = font();
+    bold.setBold(true);
+    for (int index = 0; index < count(); ++index) {
+        const int number = index + 1;
+        const auto target = map.target(number);
+        QVariant tip;
+        if (target && target->isBluetooth()) {
+            if (!m_scanners) {
+                m_scanners = new BluezDirectory(this);
+                connect(m_scanners, &BluezDirectory::changed, this, &PortList::markPresentPorts);
+                m_scanners->start();
+            }
+            BluetoothFacts scanner;
+            scanner.address = target->value;
+            if (const Bluez::Device *device = m_scanners->objects().device(target->value))
+                scanner.name = device->alias;
+            tip = BluetoothMessages::scanner(scanner);
+        } else if (present.contains(number)) {
+            tip = SerialPort::deviceNameFor(number);
+        }
+        setItemData(index, tip.isValid() ? QVariant(bold) : QVariant(), Qt::FontRole);
+        setItemData(index, tip, Qt::ToolTipRole);
+    }
+}
