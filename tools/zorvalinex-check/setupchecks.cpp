@@ -8,6 +8,7 @@
 #include "configsource.h"
 #include "portmap.h"
 #include "recordformatter.h"
+#include "schedulecheck.h"
 #include "serialport.h"
 #include "settingcodescheck.h"
 #include "udevrule.h"
@@ -476,6 +477,7 @@ CheckReport run(const SystemView &view)
         {M::PortsTitle, ports.findings},
         {M::ModemManagerTitle, checkModemManager(view, ports)},
         checkSettingCodes(view),
+        checkSchedule(view.schedule, documentPath(view, QStringLiteral("guide.md"))),
         {M::ResultTitle, {verdict(view, report.status, settings.portNumber, bluetooth.obstacle)}},
     };
     return report;

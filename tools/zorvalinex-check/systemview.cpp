@@ -162,5 +162,6 @@ SystemView SystemView::thisMachine()
     view.portMap = PortMap::load();
     view.comLockFolder = comLockFolderFor(view.user.name);
     view.bluetooth = BluetoothView::read(QDBusConnection::systemBus());
+    view.schedule = ScheduleView::fromSystemctl();
     return view;
 }
