@@ -45,8 +45,11 @@ trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
 
 echo "== hardening-check"
+# Each of Debian 12's hardening features is required: PIE, stack protector, fortify, relro, bind-now. Control flow
+# protection is not one of them (dpkg-buildflags gives no -fcf-protection on Debian 12), and could not show anyway:
+# the linker marks a program only when every object in it is marked, and glibc's start files on Debian 12 are not.
 for program in "$root"/usr/bin/*; do
-    hardening-check "$program" || fail "hardening-check: $(basename "$program")"
+    hardening-check --nocfprotection "$program" || fail "hardening-check: $(basename "$program")"
 done
 
 echo "== contents"

@@ -82,7 +82,7 @@ run_unit >"$work/run1.out" 2>"$work/run1.err" || status=$?
 cat "$work/run1.err"
 [[ $status -eq 0 ]] || fail "the scheduled run ended with status $status"
 grep -q '^Dravon: done: 2 of 2 records received' "$work/run1.err" || fail "no summary line on standard error"
-grep -q '^8001234567890|' "$home/OUTPUT.TXT" || fail "OUTPUT.TXT does not hold the scans"
+grep -q '^8001234567890;1|' "$home/OUTPUT.TXT" || fail "OUTPUT.TXT does not hold the scans"
 kill $sim
 exec 3<&-
 
