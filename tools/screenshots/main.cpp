@@ -47,16 +47,18 @@ bool save(QWidget &widget, const QDir &out, const QString &name)
 // The charts' command codes come from setting-codes.conf. The pictures show the charts as a new user sees them: no
 // file sets a code, so each command code is a cell marked "NOT SET" that names the file to write (a made-up code
 // would be read by a scanner or a decoder as if it were real). A configuration folder of the shots' own, empty, so
-// that neither the user's files nor the site's are read and the pictures are the same on every machine.
+// that neither the user's files nor the site's are read and the pictures are the same on every machine. It is the
+// home folder too, so that the cells name the file as a user's charts do: ~/.config/zorvalinex/setting-codes.conf.
 bool useNoSettingCodes(const QTemporaryDir &config)
 {
     const QString home = config.filePath(QStringLiteral("home"));
     const QString site = config.filePath(QStringLiteral("site"));
-    if (!QDir().mkpath(home) || !QDir().mkpath(site)) {
+    if (!QDir().mkpath(home + QStringLiteral("/.config")) || !QDir().mkpath(site)) {
         std::fprintf(stderr, "suite-screenshots: cannot make %s\n", qPrintable(config.path()));
         return false;
     }
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home));
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(site));
     return true;
 }
