@@ -18,7 +18,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Install with DESTDIR and the prefix /usr, rather than with the staging folder as the prefix: the systemd user units
 # are written at install time with Dravon's path in them (cmake/SuiteSystemd.cmake), which must be /usr/bin/Dravon.
 set(CPACK_SET_DESTDIR ON)
-set(CPACK_STRIP_FILES ON)
+# Stripped as dh_strip strips them.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianStrip.cmake)
 
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -30,7 +30,7 @@ echo "Package: $deb"
 echo "== lintian -I"
 # Root is warned against on stderr, which is not a tag; the tags go to standard output.
 lintian_status=0
-lintian -I --fail-on error,warning --no-tag-display-limit "$deb" >"$build/lintian.log" 2>"$build/lintian.err" ||
+lintian -I --fail-on error,warning --tag-display-limit 0 "$deb" >"$build/lintian.log" 2>"$build/lintian.err" ||
     lintian_status=$?
 cat "$build/lintian.log"
 grep -v 'root privileges' "$build/lintian.err" >&2 || true
