@@ -8,7 +8,9 @@
 #   2. the service's ExecStart, run by hand as the user manager would run it (its WorkingDirectory and Environment),
 #      downloads in a folder with kovwiz.cfg from scanner-sim, and its summary line is on standard error, which
 #      systemd sends to the journal;
-#   3. the same run with no scanner ends by itself, at once, with status 1 and the summary line, as it does when
+#   3. settings that ask before overwriting an existing output file: the question is written to standard error and
+#      answered No at once, the run ends with status 6 and the file is left as it was;
+#   4. the same run with no scanner ends by itself, at once, with status 1 and the summary line, as it does when
 #      someone clicks OK in the desktop: no message box is left waiting for a click that never comes.
 # Usage: check_user_units.sh BUILD_DIR WORK_DIR
 set -euo pipefail
@@ -60,13 +62,24 @@ mkdir -p "$home" "$work/ports"
 printf '%s\r\n' '"OUTPUT.TXT"' '"0",""' '"NONE","59","124","124","124"' '"0",""' '1,"<EOT>"' '"Com-1","9600"' \
     '"0"' '"1"' '"0"' '"0"' '"VARIABLE","NONE","VARIABLE","NONE"' '"N","N"' '"0"' '"1"' >"$home/kovwiz.cfg"
 # The simulator says "ready <link>" once the pseudo-terminal is there: the run starts on that line.
-exec 3< <(exec "$build/bin/scanner-sim" --dir "$work/ports" --port 1 --record 8001234567890 \
-    --record '4006381333931;2' 2>&1)
-sim=$!
-trap 'kill $sim 2>/dev/null || true' EXIT
-ready=""
-read -r -t 60 ready <&3 || true
-[[ $ready == ready* ]] || fail "scanner-sim did not start: $ready"
+sim=""
+trap '[[ -z $sim ]] || kill $sim 2>/dev/null || true' EXIT
+start_scanner() {
+    exec 3< <(exec "$build/bin/scanner-sim" --dir "$work/ports" --port 1 --record 8001234567890 \
+        --record '4006381333931;2' 2>&1)
+    sim=$!
+    local ready=""
+    read -r -t 60 ready <&3 || true
+    [[ $ready == ready* ]] || fail "scanner-sim did not start: $ready"
+}
+stop_scanner() {
+    # Gone once its output ends: only then may the next simulator take the port.
+    kill $sim
+    cat <&3 >/dev/null
+    exec 3<&-
+    sim=""
+}
+start_scanner
 
 run_unit() {
     # As systemd runs it: the unit's environment, the home folder as working directory, no standard input, no display;
@@ -83,8 +96,20 @@ cat "$work/run1.err"
 [[ $status -eq 0 ]] || fail "the scheduled run ended with status $status"
 grep -q '^Dravon: done: 2 of 2 records received' "$work/run1.err" || fail "no summary line on standard error"
 grep -q '^8001234567890;1|' "$home/OUTPUT.TXT" || fail "OUTPUT.TXT does not hold the scans"
-kill $sim
-exec 3<&-
+stop_scanner
+
+echo "== settings that ask before overwriting: the question is answered No, the scans stay on the scanner"
+start_scanner
+sed -i '7s/.*/"1"\r/' "$home/kovwiz.cfg"
+cp "$home/OUTPUT.TXT" "$work/before.txt"
+status=0
+run_unit >"$work/question.out" 2>"$work/question.err" || status=$?
+cat "$work/question.err"
+[[ $status -eq 6 ]] || fail "the unanswered question ended the run with status $status, not 6"
+grep -q '^Dravon: File exists! Overwrite ? .* - answered No' "$work/question.err" ||
+    fail "the question and its answer are not on standard error"
+cmp -s "$home/OUTPUT.TXT" "$work/before.txt" || fail "OUTPUT.TXT was changed"
+stop_scanner
 
 echo "== the same with no scanner: it ends by itself, with status 1"
 rm -rf "$work/ports"
