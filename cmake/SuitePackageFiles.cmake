@@ -46,8 +46,12 @@ foreach(id IN LISTS SUITE_METAINFO_IDS)
 endforeach()
 install(FILES ${SUITE_METAINFO_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# lintian reads a package's overrides from here; each says why the tag does not fit.
-install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-        RENAME ${SUITE_PACKAGE_NAME})
+# lintian reads a package's overrides from here; each says why the tag does not fit. Installed only when it holds one:
+# today lintian finds nothing to override.
+file(STRINGS packaging/lintian-overrides lintian_overrides REGEX "^[^#]")
+if(lintian_overrides)
+    install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+            RENAME ${SUITE_PACKAGE_NAME})
+endif()
 
 include(cmake/SuiteSystemd.cmake)
