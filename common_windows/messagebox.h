@@ -30,12 +30,12 @@ public:
     // Tests: from now on no box is shown; each is recorded and answered with the preset answers in turn
     // (Yes for questions once they run out).
     static void answerForTests(QList<Answer> answers = {});
+    static QList<Shown> shownForTests();
 
     // An unattended run, where nobody can see or answer a box (a systemd timer's run on the offscreen platform):
     // from now on no box is shown; each is written to standard error as a line, "<program>: <text> (<detail>)",
     // and answered at once, OK for information and No for a question, the answer that changes nothing.
     static void answerUnattended();
-    static QList<Shown> shownForTests();
 
 private:
     static Answer ask(QWidget *parent, const QString &title, const QString &text, const QString &informative,
