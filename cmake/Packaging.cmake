@@ -15,16 +15,20 @@ Dravon and a download. scanner-sim plays a scanner on a pseudo-terminal
 or a socket, for trying the programs without hardware.")
 set(CPACK_PACKAGE_CONTACT "Zorvalinex suite maintainers <maintainers@zorvalinex.invalid>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
+# Install with DESTDIR and the prefix /usr, rather than with the staging folder as the prefix: the systemd user units
+# are written at install time with Dravon's path in them (cmake/SuiteSystemd.cmake), which must be /usr/bin/Dravon.
+set(CPACK_SET_DESTDIR ON)
+# Stripped as dh_strip strips them.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianStrip.cmake)
 
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads its platform plugin at run time, which dpkg-shlibdeps cannot see in the binaries. The X11 one (also used
 # under XWayland) comes with libqt6gui6, which it does see; qt6-qpa-plugins holds only VNC and is not needed. The
-# Wayland one is a package of its own: without it the programs still run, through XWayland.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
-# rfcomm binds a paired scanner to /dev/rfcommN.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bluez")
+# Wayland one is a package of its own: without it the programs still run, through XWayland, so it is recommended.
+# So is bluez: the usual path to a scanner is bluetoothd (the programs ask it for the link over D-Bus; rfcomm, for a
+# port bound by hand, is in it too); without it only USB cradles work. Nothing that the programs do not use.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bluez, qt6-wayland")
 
 include(CPack)

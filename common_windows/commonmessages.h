@@ -26,6 +26,10 @@ inline const QString ManagerCommandAdvice =
 inline const QString PrintButton = QStringLiteral("Print  Barcodes");
 inline const QString QuitButton = QStringLiteral("Quit");
 
+// After a box's line on standard error in an unattended run, when the box was a question
+// (MessageBox::answerUnattended).
+inline const QString AnsweredNoUnattended = QStringLiteral(" - answered No: nobody is there to answer");
+
 inline const QString WarningTitle = QStringLiteral("WARNING !");
 inline const QString PrintQuestion =
     QStringLiteral("You can print these Barcode in case is hard to read on the screen !");

@@ -2,6 +2,7 @@
 
 #include "messagebox.h"
 
+#include "commonmessages.h"
 #include "windowplacement.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QSpacerItem>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -36,6 +38,24 @@ TestAnswers &testAnswers()
 {
     static TestAnswers answers;
     return answers;
+}
+
+bool &unattended()
+{
+    static bool on = false;
+    return on;
+}
+
+void writeUnattended(const QString &text, const QString &informative, bool question)
+{
+    QString line = QCoreApplication::applicationName() + QStringLiteral(": ") + text;
+    if (!informative.isEmpty())
+        line +=
+            QStringLiteral(" (") + QString(informative).replace(QLatin1Char('\n'), QLatin1Char(' ')) + QLatin1Char(')');
+    if (question)
+        line += CommonMessages::AnsweredNoUnattended;
+    std::fprintf(stderr, "%s\n", qPrintable(line));
+    std::fflush(stderr);
 }
 
 // A title bar as wide as the box would cut the title short ("DOWN…ZARD"): the box is made at least as wide as the
@@ -117,6 +137,11 @@ void MessageBox::answerForTests(QList<Answer> answers)
     t.shown.clear();
 }
 
+void MessageBox::answerUnattended()
+{
+    unattended() = true;
+}
+
 QList<MessageBox::Shown> MessageBox::shownForTests()
 {
     return testAnswers().shown;
@@ -130,6 +155,10 @@ MessageBox::Answer MessageBox::ask(QWidget *parent, const QString &title, const 
         t.shown.append({title, text, question, informative});
         const Answer fallback = question ? Answer::Yes : Answer::Ok;
         return t.answers.isEmpty() ? fallback : t.answers.takeFirst();
+    }
+    if (unattended()) {
+        writeUnattended(text, informative, question);
+        return question ? Answer::No : Answer::Ok;
     }
     // An empty title would be filled with the program's name by the window system; a blank one stays empty.
     QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? QStringLiteral(" ") : title, text,

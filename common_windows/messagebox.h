@@ -32,6 +32,11 @@ public:
     static void answerForTests(QList<Answer> answers = {});
     static QList<Shown> shownForTests();
 
+    // An unattended run, where nobody can see or answer a box (a systemd timer's run on the offscreen platform):
+    // from now on no box is shown; each is written to standard error as a line, "<program>: <text> (<detail>)",
+    // and answered at once, OK for information and No for a question, the answer that changes nothing.
+    static void answerUnattended();
+
 private:
     static Answer ask(QWidget *parent, const QString &title, const QString &text, const QString &informative,
                       bool question);

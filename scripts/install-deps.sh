@@ -9,8 +9,12 @@ set -euo pipefail
 # desktop-file-utils: desktop-file-validate checks the programs' menu entries (a test that cannot be skipped).
 # clang-14 with libclang-rt-14-dev (libFuzzer and the sanitizers' runtimes): the fuzz build that the tests compile.
 # python3-dbusmock: the Bluetooth tests play bluetoothd with it on such a bus.
+# The package and what Debian expects of it (tests/packaging/, scripts/check-package.sh): dpkg-dev and file, which
+# cpack needs to build the .deb (dpkg-shlibdeps); lintian, which judges it; devscripts for hardening-check; appstream
+# for appstreamcli validate of the metainfo files; systemd for systemd-analyze verify of the user units (only the
+# tool is used: no systemd runs in the tests).
 packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libzxing-dev clang-format-14 git dbus-daemon desktop-file-utils
-          clang-14 libclang-rt-14-dev python3-dbusmock)
+          clang-14 libclang-rt-14-dev python3-dbusmock dpkg-dev file lintian devscripts appstream systemd)
 for arg in "$@"; do
     case "$arg" in
         --bench) packages+=(xvfb xauth time) ;;

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the documentation's pictures of every window anew: docs/screenshots/*.png.
 # The windows are drawn offscreen and the scanners are played by scanner-sim, so no display or
-# hardware is needed; the charts show sample setting codes from a configuration folder of the
-# shots' own, never the user's setting-codes.conf.
+# hardware is needed; the charts show their command codes as a new user sees them, marked
+# "NOT SET" (an empty configuration folder of the shots' own, never the user's setting-codes.conf).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

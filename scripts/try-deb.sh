@@ -15,6 +15,8 @@
 #     running after a few seconds (Dravon shows its connection error box: there is no scanner) with no missing
 #     library or platform plugin;
 #   - Dravon downloads from the installed scanner-sim into a file;
+#   - the scheduled download's ExecStart, with its unit's Environment, downloads in a folder with kovwiz.cfg from
+#     scanner-sim, and ends by itself with status 1 when there is no scanner;
 #   - when Xvfb and xprop are on this machine: each program opens a real X11 window, whose WM_CLASS class is the
 #     entry's StartupWMClass.
 set -euo pipefail
@@ -165,6 +167,40 @@ if [[ -f "$root/tmp/download/job/OUTPUT.POL" ]]; then
     tr -d '\r' <"$root/tmp/download/job/OUTPUT.POL" | sed 's/^/  OUTPUT.POL: /'
 else
     fail "no output file"
+fi
+
+banner "The scheduled download's ExecStart, run by hand as its user unit says"
+unit=$root/usr/lib/systemd/user/zorvalinex-download.service
+if [[ -f $unit ]]; then
+    exec_start=$(sed -n 's/^ExecStart=//p' "$unit")
+    read -r -a unit_env <<<"$(sed -n 's/^Environment=//p' "$unit")"
+    mkdir -p "$root/tmp/timer/ports" "$root/tmp/timer/job"
+    # OUTPUT.TXT, COM 1 at 9600 baud, overwrite, clear the scanner, quantities on (as scripts/run-demo.sh).
+    printf '%s\r\n' '"OUTPUT.TXT"' '"0",""' '"NONE","59","124","124","124"' '"0",""' '1,"<EOT>"' '"Com-1","9600"' \
+        '"0"' '"1"' '"0"' '"0"' '"VARIABLE","NONE","VARIABLE","NONE"' '"N","N"' '"0"' '"1"' \
+        >"$root/tmp/timer/job/kovwiz.cfg"
+    "${root_env[@]}" scanner-sim --dir /tmp/timer/ports --port 1 --record 8001234567890 \
+        >"$root/tmp/timer/sim.out" 2>&1 &
+    sim=$!
+    for _ in $(seq 50); do
+        grep -q '^ready' "$root/tmp/timer/sim.out" && break
+        sleep 0.1
+    done
+    status=0
+    summary=$(in_root SPP_PORTS_DIR=/tmp/timer/ports "${unit_env[@]}" \
+        sh -c "cd /tmp/timer/job && exec timeout 60 $exec_start" 2>&1) || status=$?
+    kill "$sim" 2>/dev/null || true
+    wait "$sim" 2>/dev/null || true
+    echo "  $exec_start with ${unit_env[*]}: exit status $status; $(tail -n 1 <<<"$summary")"
+    [[ $status -eq 0 && -f $root/tmp/timer/job/OUTPUT.TXT ]] || fail "the scheduled download ended with status $status"
+    # No scanner: the run ends by itself with status 1, no box left waiting for a click.
+    status=0
+    summary=$(in_root SPP_PORTS_DIR=/tmp/timer/none "${unit_env[@]}" \
+        sh -c "cd /tmp/timer/job && exec timeout 60 $exec_start" 2>&1) || status=$?
+    echo "  without a scanner: exit status $status; $(tail -n 1 <<<"$summary")"
+    [[ $status -eq 1 ]] || fail "the scheduled download without a scanner ended with status $status, not 1"
+else
+    fail "no /usr/lib/systemd/user/zorvalinex-download.service"
 fi
 
 banner "Real X11 windows and their class"

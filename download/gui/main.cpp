@@ -5,6 +5,7 @@
 #include "dravonmessages.h"
 #include "endnotifier.h"
 #include "mainwindow.h"
+#include "messagebox.h"
 #include "programname.h"
 #include "rawbackup.h"
 #include "runlog.h"
@@ -22,6 +23,10 @@ int main(int argc, char *argv[])
     // The desktop session may end in the middle of a run: from here on its SIGTERM or SIGHUP ends the run as Esc does.
     StopSignals::catchSignals();
     QApplication app(argc, argv);
+    // A scheduled run (the systemd user units in packaging/systemd/) has nobody to answer a box: each is written to
+    // standard error, which goes to the journal, and answered at once, so that the run ends as the box would end it.
+    if (qEnvironmentVariableIntValue("DRAVON_UNATTENDED") == 1)
+        MessageBox::answerUnattended();
     StopSignals stopSignals;
     MainWindow window(configLocations(), RawBackup::defaultFolder());
     QObject::connect(&stopSignals, &StopSignals::arrived, &window, &MainWindow::stopBySystem);

@@ -9,7 +9,6 @@
 #include "managerwindow.h"
 #include "messagebox.h"
 #include "scannersimulator.h"
-#include "settingcodes.h"
 #include "splashwindow.h"
 #include "uucplock.h"
 
@@ -45,22 +44,22 @@ bool save(QWidget &widget, const QDir &out, const QString &name)
     return true;
 }
 
-// The charts' command codes come from setting-codes.conf. The pictures show sample ones, the same on every machine:
-// a configuration folder of the shots' own, so neither the user's files nor the site's are read.
-bool useSampleSettingCodes(const QTemporaryDir &config)
+// The charts' command codes come from setting-codes.conf. The pictures show the charts as a new user sees them: no
+// file sets a code, so each command code is a cell marked "NOT SET" that names the file to write (a made-up code
+// would be read by a scanner or a decoder as if it were real). A configuration folder of the shots' own, empty, so
+// that neither the user's files nor the site's are read and the pictures are the same on every machine. It is the
+// home folder too, so that the cells name the file as a user's charts do: ~/.config/zorvalinex/setting-codes.conf.
+bool useNoSettingCodes(const QTemporaryDir &config)
 {
-    QByteArray content = "# Sample payloads for the documentation's pictures, not a scanner's codes.\n";
-    for (const QString &key : settingCodeKeys())
-        content += key.toLatin1() + " = PLACEHOLDER-" + key.toUpper().toLatin1() + '\n';
-    const QString folder = config.filePath(QStringLiteral("home/zorvalinex"));
-    QFile file(folder + QLatin1Char('/') + SettingCodes::FileName);
-    if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(content) != content.size() ||
-        !file.flush()) {
-        std::fprintf(stderr, "suite-screenshots: cannot write %s\n", qPrintable(file.fileName()));
+    const QString home = config.filePath(QStringLiteral("home"));
+    const QString site = config.filePath(QStringLiteral("site"));
+    if (!QDir().mkpath(home + QStringLiteral("/.config")) || !QDir().mkpath(site)) {
+        std::fprintf(stderr, "suite-screenshots: cannot make %s\n", qPrintable(config.path()));
         return false;
     }
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.filePath(QStringLiteral("home"))));
-    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(config.filePath(QStringLiteral("site"))));
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(site));
     return true;
 }
 
@@ -249,7 +248,7 @@ int main(int argc, char *argv[])
     // Nobody is there to answer a message box.
     MessageBox::answerForTests();
     const QTemporaryDir config;
-    if (!config.isValid() || !useSampleSettingCodes(config))
+    if (!config.isValid() || !useNoSettingCodes(config))
         return 1;
 
     const std::function<bool()> shots[] = {

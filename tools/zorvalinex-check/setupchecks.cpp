@@ -9,6 +9,7 @@
 #include "portmap.h"
 #include "processname.h"
 #include "recordformatter.h"
+#include "schedulecheck.h"
 #include "serialport.h"
 #include "settingcodescheck.h"
 #include "udevrule.h"
@@ -485,6 +486,7 @@ CheckReport run(const SystemView &view)
         {M::PortsTitle, ports.findings},
         {M::ModemManagerTitle, checkModemManager(view, ports)},
         checkSettingCodes(view),
+        checkSchedule(view.schedule, documentPath(view, QStringLiteral("guide.md"))),
         {M::ResultTitle, {verdict(view, report.status, settings.portNumber, bluetooth.obstacle)}},
     };
     return report;

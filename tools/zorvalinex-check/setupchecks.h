@@ -84,8 +84,8 @@ PortTarget portTarget(const SystemView &view, int number);
 // How findings name COM n: "COM 1 (/dev/rfcomm0)", "COM 3 (Bluetooth 00:11:22:33:44:55)".
 QString portName(const SystemView &view, int number);
 
-// Every section, in the order a user reads it: settings, Bluetooth, ports, ModemManager, setting codes, and the
-// verdict.
+// Every section, in the order a user reads it: settings, Bluetooth, ports, ModemManager, setting codes, the scheduled
+// download, and the verdict.
 CheckReport run(const SystemView &view);
 
 // Where a reader finds one of the suite's documents (name as in docs/: "guide.md", "examples/..."): the installed

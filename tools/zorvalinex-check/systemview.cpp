@@ -188,5 +188,6 @@ SystemView SystemView::thisMachine()
     view.comLockFolder = ComLock::folder();
     view.bluetooth = BluetoothView::read(QDBusConnection::systemBus());
     view.portService = PortServiceView::read(QDBusConnection::sessionBus());
+    view.schedule = ScheduleView::fromSystemctl();
     return view;
 }

@@ -5,6 +5,7 @@
 #include "bluez.h"
 #include "portmap.h"
 #include "portnaming.h"
+#include "schedulecheck.h"
 
 #include <QList>
 #include <QString>
@@ -66,6 +67,7 @@ struct SystemView
     QString comLockFolder; // where the suite's programs claim the COM numbers of Bluetooth scanners (COM<n>.lock)
     BluetoothView bluetooth;
     PortServiceView portService;
+    ScheduleView schedule; // the scheduled download's systemd user units (schedulecheck.h); none read by default
     // The documentation of an installed copy (<prefix>/share/doc/zorvalinex-spp); empty, or without the files, when
     // the check runs from a build tree, whose report names the documents by their place in the sources.
     QString docFolder;
