@@ -1,17 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Bluetooth port against the fake bluetoothd of the tests (needs python3-dbusmock):
-//  - from bluetoothd's NewConnection call to the first frame written on the handed-over socket;
+//  - from bluetoothd's NewConnection call to the first frame written on the handed-over socket, and the whole
+//    open, in this process (no session bus) and through the session's port service (a session bus of its own);
+//  - the port service's CPU while it idles with a port held;
 //  - the window Scanner ports listing 50 paired scanners, from its creation to a full table.
-// Run by hand: build/bin/bluetooth_bench (offscreen is set here).
+// Run by hand: build/bin/bluetooth_bench (offscreen is set here); it runs itself again with --service for the port
+// service's part, since a process keeps the session bus it first found.
 
 #include "fakebluez.h"
 #include "scannerportswindow.h"
 #include "serialport.h"
+#include "sessionbus.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -20,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +46,17 @@ double lastHandOver(const QString &log)
     for (auto it = line.globalMatch(log); it.hasNext();)
         last = it.next().captured(1).toDouble();
     return last;
+}
+
+// CPU time (user + system) a process used so far, in clock ticks, from /proc/<pid>/stat.
+long long cpuTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
 }
 
 void report(const char *what, QList<double> ms)
@@ -68,20 +87,57 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    const bool viaService = app.arguments().contains(QStringLiteral("--service"));
     QList<double> handOver;
+    QList<double> opening;
     SerialPort port;
     port.setPortNumber(1);
     for (int run = 0; run < 50; ++run) {
+        QElapsedTimer clock;
+        clock.start();
         if (!port.openPort()) {
             std::fprintf(stderr, "%s\n", qPrintable(port.errorText()));
             return 1;
         }
+        opening.append(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         port.sendBytes(QByteArray::fromHex("BA0539"));
         const double sent = monotonicClock();
         handOver.append((sent - lastHandOver(fake.log())) * 1000.0);
         port.closePort();
     }
-    report("NewConnection to first frame sent", handOver);
+    report(viaService ? "Through the port service: NewConnection to first frame sent"
+                      : "In this process: NewConnection to first frame sent",
+           handOver);
+    // The first open through the service includes starting it; the median leaves that out.
+    report(viaService ? "Through the port service: whole open (claim and link)" : "In this process: whole open",
+           opening);
+    if (viaService) {
+        // Idle with a port held: the service waits on its sockets, so it should use no CPU at all.
+        if (!port.openPort())
+            return 1;
+        const qint64 service =
+            QDBusConnection::sessionBus().interface()->servicePid(QStringLiteral("org.zorvalinex.Ports1")).value();
+        const long long before = cpuTicks(service);
+        QTest::qWait(5000);
+        const long long after = cpuTicks(service);
+        std::printf("Port service idle for 5 s with a port held: %lld clock ticks of CPU (%ld a second)\n",
+                    after - before, ::sysconf(_SC_CLK_TCK));
+        port.closePort();
+        return 0;
+    }
+    {
+        // The same through the port service, in a process of its own on a session bus of its own.
+        SessionBus session;
+        if (!session.start(&why)) {
+            std::fprintf(stderr, "%s\n", qPrintable(why));
+            return 1;
+        }
+        QProcess again;
+        again.setProcessChannelMode(QProcess::ForwardedChannels);
+        again.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--service")});
+        again.waitForFinished(-1);
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
 
     for (int i = 0; i < 50; ++i)
         fake.addScanner(QStringLiteral("10:00:00:00:00:%1").arg(i, 2, 16, QLatin1Char('0')).toUpper(),

@@ -9,6 +9,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusPendingCallWatcher>
+#include <QPointer>
 
 #include <algorithm>
 #include <unistd.h>
@@ -90,8 +91,9 @@ void BluetoothLink::claim(int portNumber, const QString &address)
     readObjects(step, [this, step] {
         // 3. The profile, in the client role: bluetoothd allows one registration per UUID at a time.
         m_registration.claimDevice(m_devicePath, this, [this](int fd) { return receiveSocket(fd); });
-        m_registration.ensureRegistered([this, step](const QDBusMessage &error) {
-            if (step != m_step)
+        // The registration outlives this link: its answer may come after the link is gone.
+        m_registration.ensureRegistered([this, self = QPointer(this), step](const QDBusMessage &error) {
+            if (!self || step != m_step)
                 return;
             if (error.type() == QDBusMessage::ErrorMessage) {
                 m_registration.unclaimDevice(m_devicePath, this);
@@ -190,8 +192,8 @@ void BluetoothLink::connectLink()
             return;
         }
         // The link we handed out before is gone on our side; bluetoothd may still count it as up.
-        m_registration.disconnectDevice(m_devicePath, [this, step] {
-            if (step == m_step)
+        m_registration.disconnectDevice(m_devicePath, [this, self = QPointer(this), step] {
+            if (self && step == m_step)
                 requestLink(step, 1);
         });
     };
@@ -203,8 +205,8 @@ void BluetoothLink::connectLink()
     // device up again and register anew, or learn why not.
     readObjects(step, [this, step, ask] {
         m_registration.claimDevice(m_devicePath, this, [this](int fd) { return receiveSocket(fd); });
-        m_registration.ensureRegistered([this, step, ask](const QDBusMessage &error) {
-            if (step != m_step)
+        m_registration.ensureRegistered([this, self = QPointer(this), step, ask](const QDBusMessage &error) {
+            if (!self || step != m_step)
                 return;
             if (error.type() == QDBusMessage::ErrorMessage)
                 failCall(Bluez::Call::RegisterProfile, error);
@@ -245,8 +247,8 @@ void BluetoothLink::onConnectReply(quint64 step, int attempt, const QDBusMessage
     const bool alreadyConnected = reply.errorName() == QLatin1String("org.bluez.Error.AlreadyConnected");
     if (alreadyConnected && attempt == 1) {
         // Older bluetoothds say so in words: have it let go of that link once, then ask again.
-        m_registration.disconnectDevice(m_devicePath, [this, step] {
-            if (step == m_step)
+        m_registration.disconnectDevice(m_devicePath, [this, self = QPointer(this), step] {
+            if (self && step == m_step)
                 requestLink(step, 2);
         });
         return;
@@ -270,8 +272,8 @@ void BluetoothLink::giveUpStaleLink(quint64 step, int attempt)
         fail(Failure::NoLink, LinkMessages::NoLinkHandedOver);
         return;
     }
-    m_registration.disconnectDevice(m_devicePath, [this, step] {
-        if (step == m_step && m_connecting)
+    m_registration.disconnectDevice(m_devicePath, [this, self = QPointer(this), step] {
+        if (self && step == m_step && m_connecting)
             requestLink(step, 2);
     });
 }

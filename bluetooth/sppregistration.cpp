@@ -222,7 +222,9 @@ void SppRegistration::unregister()
 void SppRegistration::onNewConnection(const QString &devicePath, int fd, bool &taken)
 {
     const auto it = m_claims.find(devicePath);
-    taken = it != m_claims.end() && it->receiver(fd);
+    // A copy: taking the socket may end the claim, and the receiver with it.
+    const SocketReceiver receiver = it != m_claims.end() ? it->receiver : SocketReceiver();
+    taken = receiver && receiver(fd);
     if (!taken) {
         // A link nobody reads: bluetoothd must not be left holding it, or the scanner's radio never sleeps and the
         // next ConnectProfile is "already connected".

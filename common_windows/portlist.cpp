@@ -5,6 +5,7 @@
 #include "bluetoothmessages.h"
 #include "bluezdirectory.h"
 #include "portmap.h"
+#include "scannerlist.h"
 #include "serialport.h"
 
 #include <QFont>
@@ -21,6 +22,8 @@ void PortList::markPresentPorts()
 {
     const QList<int> present = SerialPort::presentPortNumbers();
     const PortMap map = PortMap::load();
+    const QList<ScannerRow> rows =
+        m_scanners ? scannerRows(m_scanners->objects(), map, m_scanners->isAvailable()) : scannerRows({}, map, false);
     QFont bold = font();
     bold.setBold(true);
     for (int index = 0; index < count(); ++index) {
@@ -35,8 +38,8 @@ void PortList::markPresentPorts()
             }
             BluetoothFacts scanner;
             scanner.address = target->value;
-            if (const Bluez::Device *device = m_scanners->objects().device(target->value))
-                scanner.name = device->alias;
+            if (const ScannerRow *row = rowForNumber(rows, number))
+                scanner.name = row->name;
             tip = BluetoothMessages::scanner(scanner);
         } else if (present.contains(number)) {
             tip = SerialPort::deviceNameFor(number);

@@ -324,8 +324,8 @@ bool SerialPort::takeBluetoothOutcome(const QString &device)
     if (m_openError == OpenError::None)
         return true;
     m_lockHolder = m_bluetoothFacts.holderPid;
-    m_lockHolderProgram = m_bluetoothFacts.holderProgram.isEmpty() ? programNameOf(m_lockHolder)
-                                                                   : m_bluetoothFacts.holderProgram;
+    m_lockHolderProgram =
+        m_bluetoothFacts.holderProgram.isEmpty() ? programNameOf(m_lockHolder) : m_bluetoothFacts.holderProgram;
     // Plain words for the summary line and the log; bluetoothd's own answer only as a detail.
     const QString plain = Bluez::plainReason(m_bluetooth->failure());
     const QString reason = plain.isEmpty() ? m_bluetooth->errorText()

@@ -25,6 +25,7 @@ namespace {
 
 const QString ScannerA = QStringLiteral("00:11:22:33:44:55");
 const QString ScannerB = QStringLiteral("00:11:22:33:44:66");
+const QString ScannerC = QStringLiteral("00:11:22:33:44:77");
 const QString ServiceName = QStringLiteral("org.zorvalinex.Ports1");
 
 QByteArray readFrom(int fd, int count)
@@ -73,6 +74,7 @@ private Q_SLOTS:
     void holderKilledFreesNumberAndLink();
     void serviceEndedMidLinkLeavesTheLinkWhole();
     void twoDravonsDownloadTwoScannersAtOnce();
+    void serviceKilledMidDownloadLosesNothing();
 
 private:
     QProcess *startDravon(const QString &comPort, QTemporaryDir &work, const QString &portsDir = {});
@@ -88,7 +90,8 @@ void TestPortService::initTestCase()
     QVERIFY2(FakeBluez::useBus(&why), qPrintable(why));
     QVERIFY2(m_session.start(&why), qPrintable(why));
     QVERIFY(m_home.isValid());
-    QVERIFY(FakeBluez::useHome(m_home, "COM5 = 00:11:22:33:44:55\nCOM6 = 00:11:22:33:44:66\n"));
+    QVERIFY(
+        FakeBluez::useHome(m_home, "COM5 = 00:11:22:33:44:55\nCOM6 = 00:11:22:33:44:66\nCOM7 = 00:11:22:33:44:77\n"));
 }
 
 void TestPortService::init()
@@ -98,6 +101,7 @@ void TestPortService::init()
     QVERIFY(m_fake.addAdapter());
     QVERIFY(m_fake.addScanner(ScannerA, QStringLiteral("Wand A")));
     QVERIFY(m_fake.addScanner(ScannerB, QStringLiteral("Wand B")));
+    QVERIFY(m_fake.addScanner(ScannerC, QStringLiteral("Wand C")));
 }
 
 void TestPortService::cleanup()
@@ -250,6 +254,16 @@ void TestPortService::twoDravonsDownloadTwoScannersAtOnce()
     QProcess *dravonA = startDravon(QStringLiteral("Com-5"), workA);
     QProcess *dravonB = startDravon(QStringLiteral("Com-6"), workB);
     QVERIFY(dravonA && dravonB);
+    // Meanwhile a third program talks to a third scanner, as TK4-MX would.
+    SerialPort manager;
+    manager.setPortNumber(7);
+    QVERIFY2(manager.openPort(), qPrintable(manager.errorText()));
+    const int endC = m_fake.takeScannerEnd(ScannerC);
+    QVERIFY(endC >= 0);
+    QVERIFY(manager.sendBytes("version?"));
+    QCOMPARE(readFrom(endC, 8), QByteArray("version?"));
+    ::close(endC);
+    manager.closePort();
     QVERIFY(dravonA->waitForFinished(60000));
     QVERIFY(dravonB->waitForFinished(60000));
     QCOMPARE(dravonA->exitCode(), 0);
@@ -260,6 +274,39 @@ void TestPortService::twoDravonsDownloadTwoScannersAtOnce()
     QCOMPARE(m_fake.connectAttempts(ScannerB).last().outcome, QStringLiteral("connected"));
     // Once both let go, the service gives the profile back, for whichever program needs it next.
     QTRY_COMPARE_WITH_TIMEOUT(m_fake.registrations().size(), 0, 5000);
+}
+
+void TestPortService::serviceKilledMidDownloadLosesNothing()
+{
+    // A slow stream, so that the service is killed in the middle of it.
+    ScannerSimulator sim;
+    QVERIFY(sim.start({QStringLiteral("--generate"), QStringLiteral("300"), QStringLiteral("--chunk"),
+                       QStringLiteral("40"), QStringLiteral("--chunk-gap"), QStringLiteral("20")},
+                      2));
+    QVERIFY(m_fake.ok(QStringLiteral("SetScannerTty"), {ScannerA, sim.devicePath()}));
+    QTemporaryDir work;
+    QProcess *dravon = startDravon(QStringLiteral("Com-5"), work);
+    QVERIFY(dravon);
+    QVERIFY(sim.waitForFrame(QStringLiteral("BA 05 16"), 30000));
+    const qint64 first = servicePid();
+    QVERIFY(first > 0);
+    ::kill(static_cast<pid_t>(first), SIGKILL);
+    QVERIFY(dravon->waitForFinished(60000));
+    // The socket was Dravon's own: the download went on whole. Had the link gone, the run would end as a lost link
+    // (4) with the scanner's memory kept; never a half record and "done".
+    const QByteArray output = TestFiles::read(work.filePath(QStringLiteral("OUTPUT.TXT")));
+    QVERIFY2(dravon->exitCode() == 0 || dravon->exitCode() == 4, dravon->readAll().constData());
+    if (dravon->exitCode() == 0) {
+        QVERIFY2(output.count("\r\n") >= 300, output.right(200).constData());
+        QVERIFY(output.endsWith("\r\n"));
+    } else {
+        QVERIFY(!sim.loggedFrames().contains(QStringLiteral("BA 05 18")));
+    }
+    // The next run starts a new service.
+    SerialPort next;
+    next.setPortNumber(6);
+    QVERIFY2(next.openPort(), qPrintable(next.errorText()));
+    QVERIFY(servicePid() > 0 && servicePid() != first);
 }
 
 QTEST_GUILESS_MAIN(TestPortService)

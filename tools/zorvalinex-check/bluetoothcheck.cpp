@@ -260,7 +260,8 @@ Finding heldFinding(const SystemView &view, const PortMapEntry &dravons, const Q
             {M::CloseOrEndIt, M::killCommand(holder)}};
     }
     for (const PortMapEntry &entry : entries) {
-        if (!entry.target.isBluetooth() || entry.number == dravons.number)
+        // Numbers held through the port service share its one registration: no obstacle.
+        if (!entry.target.isBluetooth() || entry.number == dravons.number || view.portService.hold(entry.number))
             continue;
         if (const qint64 holder = comLockHolder(view, entry.number)) {
             *obstacle = BluetoothObstacle::ProfileHeld;
@@ -272,6 +273,20 @@ Finding heldFinding(const SystemView &view, const PortMapEntry &dravons, const Q
     }
     *obstacle = BluetoothObstacle::None;
     return {};
+}
+
+// Whether the session's port service runs, and which COM numbers it holds for which program. Asking would start it,
+// so only a running one is asked.
+Finding portServiceFinding(const PortServiceView &service)
+{
+    if (!service.running)
+        return {Finding::Level::Ok, M::PortServiceIdle, {}};
+    QStringList holds;
+    for (const PortServiceView::Hold &hold : service.holds)
+        holds << M::portHold(hold.port, M::process(hold.program, hold.pid), hold.linked);
+    return {Finding::Level::Ok,
+            M::portServiceRuns(M::process(QStringLiteral("zorvalinex-ports --serve"), service.pid), holds),
+            {}};
 }
 
 } // namespace
@@ -371,6 +386,8 @@ BluetoothResult checkBluetooth(const SystemView &view, int dravonPort)
             findings << finding;
     }
     findings << passedOverFindings(view.portMap);
+    if (!needing.isEmpty())
+        findings << portServiceFinding(view.portService);
 
     // Last, what Dravon's port is: a Bluetooth scanner, or a device that Ports judges.
     if (dravons)

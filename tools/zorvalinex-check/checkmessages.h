@@ -580,12 +580,29 @@ inline QString profileHeld(const QString &subject, const QString &scanner, const
                            const QString &other)
 {
     return QStringLiteral("%1 is the Bluetooth scanner %2 (%3), but another program uses the Bluetooth serial "
-                          "profile: %4 has %5, and only one program at a time can.")
+                          "profile: %4 has %5 without the port service (it was started outside the desktop session, "
+                          "from cron or ssh), and then bluetoothd lets no other program have the profile.")
         .arg(subject, scanner, origin, holder, other);
 }
-inline const QString TwoScanners = QStringLiteral("Only one program at a time can hold Bluetooth links. To use two "
-                                                  "scanners at once, bind one of them with rfcomm bind and give its "
-                                                  "COM number the /dev/rfcomm device.");
+inline const QString TwoScanners = QStringLiteral("Programs started within the desktop session share the profile "
+                                                  "through the port service: start the other program there, or let "
+                                                  "it finish first.");
+
+// The session's port service: holds: one portHold() each.
+inline QString portServiceRuns(const QString &service, const QStringList &holds)
+{
+    if (holds.isEmpty())
+        return QStringLiteral("The port service runs (%1) and holds no COM number.").arg(service);
+    return QStringLiteral("The port service runs (%1) and holds %2.").arg(service, holds.join(QStringLiteral("; ")));
+}
+inline QString portHold(int port, const QString &holder, bool linked)
+{
+    return QStringLiteral("COM%1 for %2, %3")
+        .arg(port)
+        .arg(holder, linked ? QStringLiteral("connected") : QStringLiteral("not connected"));
+}
+inline const QString PortServiceIdle = QStringLiteral(
+    "The port service is not running; a program of the suite starts it when it opens a Bluetooth COM number.");
 
 inline QString deviceEntry(const QString &subject, const QString &device, const QString &origin)
 {

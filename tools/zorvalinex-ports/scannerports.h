@@ -2,8 +2,8 @@
 
 #pragma once
 
-#include "bluez.h"
 #include "portmap.h"
+#include "scannerlist.h"
 
 #include <QByteArray>
 #include <QList>
@@ -12,25 +12,6 @@
 
 class StopFlag;
 class QTextStream;
-
-// One paired device, or one COM number of ports.conf whose device is not a paired one, as the window lists it.
-struct ScannerRow
-{
-    enum class State { Paired, NotPaired, Unknown, DevicePresent, DeviceMissing };
-    QString address; // or, for a device file, its path
-    QString name;
-    bool offersSpp = false;
-    bool connected = false;
-    int comNumber = 0; // 0: none
-    State state = State::Paired;
-
-    bool isDevice() const { return state == State::DevicePresent || state == State::DeviceMissing; }
-};
-
-// The paired devices, by name, each with the COM number ports.conf gives it; then every other COM number of
-// ports.conf, by number, with the state of its device. bluetoothAvailable: whether objects is bluetoothd's list;
-// without it nothing is known of the Bluetooth entries' scanners.
-QList<ScannerRow> scannerRows(const Bluez::Objects &objects, const PortMap &map, bool bluetoothAvailable = true);
 
 // Changes to the user's ports.conf; the site-wide files are only read.
 struct PortChange
