@@ -349,6 +349,11 @@ void TestScannerPortsWindow::checkSetUpShowsTheReportInAWindow()
     QTest::mouseClick(close, Qt::LeftButton);
     QVERIFY(!report->isVisible());
     QVERIFY(window.isVisible());
+    // Left open when Scanner ports closes, it would keep the program running.
+    QTest::mouseClick(checkSetUp, Qt::LeftButton);
+    QVERIFY(report->isVisible());
+    window.close();
+    QVERIFY(!report->isVisible());
 }
 
 QTEST_MAIN(TestScannerPortsWindow)

@@ -136,8 +136,11 @@ void ScannerPortsWindow::setSystemViewSource(std::function<SystemView()> source)
 
 void ScannerPortsWindow::closeEvent(QCloseEvent *event)
 {
-    // A test in progress stops with the window.
+    // A test in progress stops with the window, and the report goes with it: left open alone, it would keep the
+    // program running.
     m_stop->raise();
+    if (m_checkWindow)
+        m_checkWindow->close();
     event->accept();
 }
 
