@@ -11,8 +11,10 @@
 // that opens a port shows them through here, so that they all say the same.
 namespace PortMessages {
 
-// The last line of every connection error: the command that tells what is wrong with the set-up.
-inline const QString RunCheck = QStringLiteral("Run zorvalinex-check in a terminal to see what is wrong.");
+// The last line of every connection error: where the set-up check tells what is wrong. The desktop's way first, for a
+// user who has no terminal open; the command stays for scripts and terminals.
+inline const QString RunCheck = QStringLiteral(
+    "Open Scanner ports and press Check set-up to see what is wrong (or run zorvalinex-check in a terminal).");
 
 inline QString noDevice(const QString &device)
 {

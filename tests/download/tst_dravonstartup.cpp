@@ -82,11 +82,12 @@ void TestDravonStartup::refusedStartEndsWithOneMessage()
     QCOMPARE(run.messageText(), text);
     // Started from the desktop nobody reads standard error: the box itself says what was tried and why it failed.
     QVERIFY2(run.messageDetail().contains(detail), qPrintable(run.messageDetail()));
-    // The fixed text says only "verify": its detail names the command that tells what to verify.
+    // The fixed text says only "verify": its detail names where to see what to verify, on the desktop and in a
+    // terminal.
     if (text == QStringLiteral("Unable to connect! Try again or verify Port number"))
-        QVERIFY2(
-            run.messageDetail().endsWith(QStringLiteral("\nRun zorvalinex-check in a terminal to see what is wrong.")),
-            qPrintable(run.messageDetail()));
+        QVERIFY2(run.messageDetail().endsWith(QStringLiteral("\nOpen Scanner ports and press Check set-up to see what "
+                                                             "is wrong (or run zorvalinex-check in a terminal).")),
+                 qPrintable(run.messageDetail()));
     QCOMPARE(run.notice.summary, QStringLiteral("Could not connect to the scanner"));
     QVERIFY(run.frames.isEmpty());
     QVERIFY(!run.outputExists());

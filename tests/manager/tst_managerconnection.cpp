@@ -139,9 +139,11 @@ void TestManagerConnection::failedConnect()
     QVERIFY2(shown.first().informative.contains(detail), qPrintable(shown.first().informative));
     if (typed.isEmpty()) {
         QVERIFY(shown.first().informative.contains(SerialPort::deviceNameFor(1)));
-        // The set-up check is where the operator learns more.
-        QVERIFY(
-            shown.first().informative.endsWith(QStringLiteral("zorvalinex-check in a terminal to see what is wrong.")));
+        // The set-up check is where the operator learns more: from the desktop first, the command for terminals.
+        QVERIFY2(shown.first().informative.endsWith(
+                     QStringLiteral("\nOpen Scanner ports and press Check set-up to see what is wrong "
+                                    "(or run zorvalinex-check in a terminal).")),
+                 qPrintable(shown.first().informative));
     }
     QVERIFY(rig.isRed());
     QVERIFY(rig.button(QStringLiteral("Connect"))->isEnabled());

@@ -90,7 +90,8 @@ void TestPortMessages::openFailure()
     QFETCH(QString, text);
     const FailedPort port{SerialPort::OpenError(error), device, holder, errorText, {}, 1, program};
     QCOMPARE(PortMessages::openFailure(port), text);
-    QCOMPARE(PortMessages::RunCheck, QStringLiteral("Run zorvalinex-check in a terminal to see what is wrong."));
+    QCOMPARE(PortMessages::RunCheck, QStringLiteral("Open Scanner ports and press Check set-up to see what is wrong "
+                                                    "(or run zorvalinex-check in a terminal)."));
 }
 
 QTEST_GUILESS_MAIN(TestPortMessages)

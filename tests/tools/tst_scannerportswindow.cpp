@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "configfile.h"
+#include "downloadconfig.h"
 #include "fakebluez.h"
 #include "messagebox.h"
 #include "scannerportswindow.h"
@@ -8,20 +10,46 @@
 #include "uucplock.h"
 
 #include <QAccessible>
+#include <QDBusConnection>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 namespace {
 
 const QString Wand = QStringLiteral("00:11:22:33:44:55");
 const QString Spare = QStringLiteral("AA:BB:CC:DD:EE:FF");
+
+// The machine Check set-up looks at: empty folders for the ports, locks, udev and processes, Dravon's settings in
+// root, a made-up user, and bluetoothd as the fake answers on the test's bus. Nothing of this machine is read.
+SystemView madeUpMachine(const QTemporaryDir &root)
+{
+    SystemView view;
+    for (const char *folder : {"dev", "lock", "udev", "proc", "comlocks"})
+        QDir(root.path()).mkpath(QLatin1String(folder));
+    view.ports = PortNaming::rfcomm(root.filePath(QStringLiteral("dev")));
+    view.lockFolder = root.filePath(QStringLiteral("lock"));
+    view.udevDataFolder = root.filePath(QStringLiteral("udev"));
+    view.procFolder = root.filePath(QStringLiteral("proc"));
+    view.comLockFolder = root.filePath(QStringLiteral("comlocks"));
+    view.configLocations = {root.filePath(QStringLiteral("kovwiz.cfg"))};
+    view.portMap = PortMap::load();
+    view.bluetooth = BluetoothView::read(QDBusConnection::systemBus());
+    view.user.name = QStringLiteral("op");
+    view.user.uid = static_cast<uint>(::getuid()) + 1000;
+    view.groupName = [](uint gid) { return QString::number(gid); };
+    return view;
+}
 
 } // namespace
 
@@ -40,6 +68,7 @@ private Q_SLOTS:
     void assignAndRemoveKeepTheFile();
     void testShowsTheReplyOrTheReason();
     void withoutBluetoothdTheWindowSaysSo();
+    void checkSetUpShowsTheReportInAWindow();
 
 private:
     QString userFile() const { return m_home.filePath(QStringLiteral("config/zorvalinex/ports.conf")); }
@@ -267,6 +296,64 @@ void TestScannerPortsWindow::withoutBluetoothdTheWindowSaysSo()
     auto *table = control<QTableWidget>(window, QStringLiteral("Paired scanners"));
     QTRY_COMPARE(table->rowCount(), 1);
     QTRY_VERIFY(!status->isVisible());
+}
+
+void TestScannerPortsWindow::checkSetUpShowsTheReportInAWindow()
+{
+    // Dravon's settings name COM3, and ports.conf gives COM3 the paired scanner.
+    QVERIFY(TestFiles::write(userFile(), "COM3 = 00:11:22:33:44:55\n"));
+    QTemporaryDir machine;
+    DownloadConfig settings = DownloadConfig::wizardDefaults();
+    settings.ComPort = "Com-3";
+    QVERIFY(writeConfigFile(machine.filePath(QStringLiteral("kovwiz.cfg")), settings));
+    ScannerPortsWindow window;
+    window.setSystemViewSource([&machine] { return madeUpMachine(machine); });
+    window.show();
+    auto *checkSetUp = window.findChild<QPushButton *>(QStringLiteral("Check set-up"));
+    QVERIFY(checkSetUp);
+    QTest::mouseClick(checkSetUp, Qt::LeftButton);
+    auto *report = window.findChild<QDialog *>(QStringLiteral("SetupCheck"));
+    QVERIFY(report);
+    QVERIFY(QTest::qWaitForWindowExposed(report));
+    QCOMPARE(report->windowTitle(), QStringLiteral("Set-up check"));
+    auto *verdict = report->findChild<QLabel *>(QStringLiteral("verdict"));
+    auto *text = report->findChild<QPlainTextEdit *>(QStringLiteral("report"));
+    QVERIFY(verdict && text);
+    QVERIFY(text->isReadOnly());
+    QCOMPARE(verdict->text(),
+             QStringLiteral("A download could start: Dravon's port COM 3 (Bluetooth 00:11:22:33:44:55) is "
+                            "paired, offers SPP, its adapter is on and no program of the suite holds "
+                            "it (exit status 0)."));
+    // The verdict on top, then the report as zorvalinex-check prints it, section by section.
+    QVERIFY(verdict->geometry().bottom() < text->geometry().top());
+    const QString shown = text->toPlainText();
+    const QStringList lines = shown.split(QLatin1Char('\n'));
+    qsizetype line = -1;
+    for (const char *title : {"Settings", "Bluetooth", "ModemManager", "Result"}) {
+        line = lines.indexOf(QLatin1String(title), line + 1);
+        QVERIFY2(line >= 0,
+                 qPrintable(QStringLiteral("no section %1 in its place:\n%2").arg(QLatin1String(title), shown)));
+    }
+
+    // Pressed again after the machine changed: the same window, with a new report, not the first one kept.
+    m_fake.stop();
+    QTest::mouseClick(checkSetUp, Qt::LeftButton);
+    QCOMPARE(window.findChildren<QDialog *>().size(), 1);
+    QVERIFY(report->isVisible());
+    QVERIFY2(verdict->text().startsWith(QStringLiteral("Dravon could not start a download:")),
+             qPrintable(verdict->text()));
+    QVERIFY2(verdict->text().contains(QStringLiteral("bluetoothd")), qPrintable(verdict->text()));
+
+    auto *close = report->findChild<QPushButton *>(QStringLiteral("Close"));
+    QVERIFY(close);
+    QTest::mouseClick(close, Qt::LeftButton);
+    QVERIFY(!report->isVisible());
+    QVERIFY(window.isVisible());
+    // Left open when Scanner ports closes, it would keep the program running.
+    QTest::mouseClick(checkSetUp, Qt::LeftButton);
+    QVERIFY(report->isVisible());
+    window.close();
+    QVERIFY(!report->isVisible());
 }
 
 QTEST_MAIN(TestScannerPortsWindow)

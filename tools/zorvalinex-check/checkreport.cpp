@@ -48,6 +48,14 @@ QList<Finding> CheckReport::findings() const
     return all;
 }
 
+Finding CheckReport::verdict() const
+{
+    for (const Section &section : sections)
+        if (section.title == CheckMessages::ResultTitle && !section.findings.isEmpty())
+            return section.findings.constFirst();
+    return {};
+}
+
 QString formatReport(const CheckReport &report, int width, bool colour)
 {
     const int textWidth = std::max(20, width - LevelWidth);

@@ -38,6 +38,9 @@ struct CheckReport
     CheckStatus status = CheckStatus::Ready;
 
     QList<Finding> findings() const;
+    // The plain-words verdict of the last section: whether a download could start, or the first obstacle. A
+    // window shows it above the report; empty when the report has none.
+    Finding verdict() const;
 };
 
 // The report as text: one line per finding, its level first, the fix indented under it, long lines wrapped at

@@ -56,6 +56,11 @@ inline const QString NoBluetooth = QStringLiteral("bluetoothd is not running, or
                                                   "devices can be listed.");
 inline const QString NoneSelected = QStringLiteral("Pick a scanner in the list first.");
 inline const QString NoNumber = QStringLiteral("Give the scanner a COM number first.");
+// The set-up check's report, the same as zorvalinex-check prints, in a window of its own.
+inline const QString CheckSetUp = QStringLiteral("Check set-up");
+inline const QString CheckWindowTitle = QStringLiteral("Set-up check");
+inline const QString CheckVerdict = QStringLiteral("Verdict");
+inline const QString CheckReportName = QStringLiteral("Report");
 
 inline QString comPort(int number)
 {

@@ -5,9 +5,12 @@
 #include "bluezdirectory.h"
 #include "messagebox.h"
 #include "portsmessages.h"
+#include "setupchecks.h"
+#include "setupcheckwindow.h"
 #include "waits.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,6 +18,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -84,6 +89,7 @@ ScannerPortsWindow::ScannerPortsWindow(QWidget *parent)
     m_assign = button(PortsMessages::Assign, this);
     m_remove = button(PortsMessages::Remove, this);
     m_test = button(PortsMessages::Test, this);
+    auto *checkSetUp = button(PortsMessages::CheckSetUp, this);
     auto *close = button(PortsMessages::Close, this);
 
     m_result = new QLabel(this);
@@ -101,6 +107,7 @@ ScannerPortsWindow::ScannerPortsWindow(QWidget *parent)
     controls->addWidget(m_remove);
     controls->addWidget(m_test);
     controls->addStretch();
+    controls->addWidget(checkSetUp);
     controls->addWidget(close);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_status);
@@ -114,6 +121,7 @@ ScannerPortsWindow::ScannerPortsWindow(QWidget *parent)
     connect(m_assign, &QPushButton::clicked, this, &ScannerPortsWindow::assign);
     connect(m_remove, &QPushButton::clicked, this, &ScannerPortsWindow::remove);
     connect(m_test, &QPushButton::clicked, this, &ScannerPortsWindow::test);
+    connect(checkSetUp, &QPushButton::clicked, this, &ScannerPortsWindow::checkSetUp);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     applyRules();
     m_directory->start();
@@ -121,10 +129,18 @@ ScannerPortsWindow::ScannerPortsWindow(QWidget *parent)
 
 ScannerPortsWindow::~ScannerPortsWindow() = default;
 
+void ScannerPortsWindow::setSystemViewSource(std::function<SystemView()> source)
+{
+    m_systemView = std::move(source);
+}
+
 void ScannerPortsWindow::closeEvent(QCloseEvent *event)
 {
-    // A test in progress stops with the window.
+    // A test in progress stops with the window, and the report goes with it: left open alone, it would keep the
+    // program running.
     m_stop->raise();
+    if (m_checkWindow)
+        m_checkWindow->close();
     event->accept();
 }
 
@@ -249,4 +265,20 @@ void ScannerPortsWindow::test()
         break;
     }
     applyRules();
+}
+
+void ScannerPortsWindow::checkSetUp()
+{
+    // The check only reads, and mostly at once; but a bluetoothd or user manager that does not answer holds it
+    // for a few seconds, which the cursor owns up to.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const CheckReport report = SetupChecks::run(m_systemView());
+    QGuiApplication::restoreOverrideCursor();
+    // One report window, brought up again with the new report: the user may keep it open while mending things.
+    if (!m_checkWindow)
+        m_checkWindow = new SetupCheckWindow(this);
+    m_checkWindow->showReport(report);
+    m_checkWindow->show();
+    m_checkWindow->raise();
+    m_checkWindow->activateWindow();
 }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "scannerports.h"
+#include "systemview.h"
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class BluezDirectory;
@@ -13,10 +15,12 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
+class SetupCheckWindow;
 class StopFlag;
 
 // The window "Scanner ports": the paired devices as bluetoothd lists them, kept current, and the COM number each
-// has in ports.conf; Assign, Remove and Test act on the scanner picked in the list.
+// has in ports.conf; Assign, Remove and Test act on the scanner picked in the list. Check set-up shows the set-up
+// check's report in a window of its own.
 class ScannerPortsWindow : public QWidget
 {
     Q_OBJECT
@@ -26,6 +30,8 @@ public:
 
     // Shows the scanners bluetoothd knows now; called whenever it tells of a change.
     void refresh();
+    // Where Check set-up reads the machine from: this machine unless a test gives its own made-up one.
+    void setSystemViewSource(std::function<SystemView()> source);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -36,6 +42,7 @@ private:
     void assign();
     void remove();
     void test();
+    void checkSetUp();
     void applyRules();
 
     BluezDirectory *m_directory = nullptr;
@@ -47,6 +54,8 @@ private:
     QPushButton *m_remove = nullptr;
     QPushButton *m_test = nullptr;
     QLabel *m_result = nullptr;
+    SetupCheckWindow *m_checkWindow = nullptr;
+    std::function<SystemView()> m_systemView = SystemView::thisMachine;
     std::unique_ptr<StopFlag> m_stop;
     bool m_testing = false;
 };
