@@ -83,6 +83,7 @@ struct Scene
     int staleComNumber = 0;
     int reusedComNumber = 0;
     QByteArray holder = "TK4-MX";      // the program that holds heldComNumber
+    bool throughService = false;       // heldComNumber is held through the session's port service
     QByteArray lockHolder = "minicom"; // the program whose lock file holds COM 1
 };
 
@@ -288,6 +289,13 @@ bool FakeSystem::addBluetooth(const Scene &scene)
     if (!claim(scene.heldComNumber, ::getpid()) || !claim(scene.staleComNumber, NeverRunning) ||
         !claim(scene.reusedComNumber, ::getpid()))
         return false;
+    m_view.portService = {};
+    if (scene.throughService) {
+        m_view.portService.running = true;
+        m_view.portService.pid = 4242;
+        m_view.portService.holds << PortServiceView::Hold{scene.heldComNumber, Spare, ::getpid(),
+                                                          QString::fromLatin1(scene.holder), true};
+    }
     if (scene.heldComNumber > 0 || scene.reusedComNumber > 0) {
         QDir(m_view.procFolder).mkpath(QString::number(::getpid()));
         TestFiles::write(path(QStringLiteral("proc/%1/comm").arg(::getpid())), scene.holder + '\n');
@@ -741,10 +749,19 @@ void TestSetupCheck::faultsUsersMeet_data()
         << s << CheckStatus::PortHeld
         << QStringList{QStringLiteral("OK: COM 2 is the Bluetooth scanner Spare (AA:BB:CC:DD:EE:FF) ({conf}, line 3)"),
                        QStringLiteral("PROBLEM: but another program uses the Bluetooth serial profile: TK4-MX "
-                                      "(process %1) has COM 2 (Bluetooth AA:BB:CC:DD:EE:FF)")
+                                      "(process %1) has COM 2 (Bluetooth AA:BB:CC:DD:EE:FF) without the port service")
                            .arg(::getpid()),
-                       QStringLiteral("PROBLEM: To use two scanners at once, bind one of them with rfcomm bind"),
+                       QStringLiteral("PROBLEM: Programs started within the desktop session share the profile "
+                                      "through the port service"),
+                       QStringLiteral("OK: The port service is not running"),
                        QStringLiteral("RESULT: another program uses the Bluetooth serial profile")};
+    // The same number held through the port service shares its one registration: Dravon's scanner is ready.
+    s.throughService = true;
+    QTest::addRow("another Bluetooth COM number held through the port service is no obstacle")
+        << s << CheckStatus::Ready
+        << QStringList{QStringLiteral("OK: The port service runs (zorvalinex-ports --serve (process 4242)) and holds "
+                                      "COM2 for TK4-MX (process %1), connected.")
+                           .arg(::getpid())};
     s = ready;
     s.portsConf = "COM2 = aa:bb:cc:dd:ee:ff\n";
     s.bluetoothd = S::Bluetoothd::AdapterOn;
