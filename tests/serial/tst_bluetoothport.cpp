@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -66,6 +67,8 @@ private Q_SLOTS:
     void claimIsKeptForAnotherTry();
     void alreadyConnectedIsGivenUpOnce_data();
     void alreadyConnectedIsGivenUpOnce();
+    void lateLinkIsKeptOnlyWhileWanted_data();
+    void lateLinkIsKeptOnlyWhileWanted();
 
 private:
     bool openScannerPort(SerialPort &port);
@@ -383,6 +386,50 @@ void TestBluetoothPort::alreadyConnectedIsGivenUpOnce()
     calls.removeIf([](const QString &call) { return !call.endsWith(QLatin1String("Profile")); });
     QCOMPARE(calls, (QStringList{QStringLiteral("ConnectProfile"), QStringLiteral("DisconnectProfile"),
                                  QStringLiteral("ConnectProfile")}));
+}
+
+void TestBluetoothPort::lateLinkIsKeptOnlyWhileWanted_data()
+{
+    QTest::addColumn<bool>("stillWanted"); // the port keeps its claim after the wait was given up
+    QTest::addRow("claim kept: the late link is the next one") << true;
+    QTest::addRow("port closed: the late link is refused and let go of") << false;
+}
+
+void TestBluetoothPort::lateLinkIsKeptOnlyWhileWanted()
+{
+    QFETCH(bool, stillWanted);
+    QVERIFY(m_fake.addAdapter());
+    QVERIFY(m_fake.addScanner(Scanner, Alias));
+    // bluetoothd hands the link over only after the program gave up waiting (Esc, a time-out of its own).
+    QVERIFY(m_fake.ok(QStringLiteral("SetConnectDelay"), {Scanner, 1500u}));
+    SerialPort port;
+    port.setPortNumber(4);
+    port.setKeepClaimOnLinkLoss(true);
+    QVERIFY(port.claimPort());
+    StopFlag stop;
+    QTimer::singleShot(200, &stop, &StopFlag::raise);
+    QVERIFY(!port.connectLink(&stop));
+    QCOMPARE(port.openError(), SerialPort::OpenError::Stopped);
+    if (!stillWanted)
+        port.closePort();
+    // The late hand-over: taken or refused, as the fake records it.
+    QTRY_VERIFY_WITH_TIMEOUT(m_fake.connectAttempts(Scanner).value(0).ended >= 0, 10000);
+    if (stillWanted) {
+        QCOMPARE(m_fake.connectAttempts(Scanner).first().outcome, QStringLiteral("connected"));
+        // Taken at once, without asking bluetoothd again.
+        QVERIFY(port.connectLink());
+        QCOMPARE(m_fake.connectAttempts(Scanner).size(), 1);
+        const int scanner = m_fake.takeScannerEnd(Scanner);
+        QVERIFY(scanner >= 0);
+        QVERIFY(port.sendBytes("late"));
+        QCOMPARE(readFrom(scanner, 4), QByteArray("late"));
+        ::close(scanner);
+    } else {
+        // Nobody reads it: bluetoothd must not be left holding it (the profile went with the port, or the link was
+        // refused and let go of).
+        QVERIFY(m_fake.connectAttempts(Scanner).first().outcome != QLatin1String("connected"));
+        QCOMPARE(m_fake.takeScannerEnd(Scanner), -1);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBluetoothPort)
