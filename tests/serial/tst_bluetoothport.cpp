@@ -406,9 +406,16 @@ void TestBluetoothPort::lateLinkIsKeptOnlyWhileWanted()
     port.setPortNumber(4);
     port.setKeepClaimOnLinkLoss(true);
     QVERIFY(port.claimPort());
+    // Given up once bluetoothd has the request, as Esc would.
     StopFlag stop;
-    QTimer::singleShot(200, &stop, &StopFlag::raise);
+    QTimer asked;
+    connect(&asked, &QTimer::timeout, &stop, [&] {
+        if (!m_fake.connectAttempts(Scanner).isEmpty())
+            stop.raise();
+    });
+    asked.start(20);
     QVERIFY(!port.connectLink(&stop));
+    asked.stop();
     QCOMPARE(port.openError(), SerialPort::OpenError::Stopped);
     if (!stillWanted)
         port.closePort();
