@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -59,6 +61,53 @@ long long cpuTicks(qint64 pid)
     return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
 }
 
+// Opens COM1.. for the scanners, has each scanner's end send 4 MiB and reads them on the ports; MiB/s for each.
+QList<double> streamMiBPerSecond(FakeBluez &fake, const QStringList &scanners)
+{
+    constexpr qint64 Total = 4 * 1024 * 1024;
+    QList<std::shared_ptr<SerialPort>> ports;
+    QList<int> ends;
+    for (int i = 0; i < scanners.size(); ++i) {
+        auto port = std::make_shared<SerialPort>();
+        port->setPortNumber(i + 1);
+        if (!port->openPort())
+            return {};
+        ports << port;
+        const int end = fake.takeScannerEnd(scanners[i]);
+        ::fcntl(end, F_SETFL, ::fcntl(end, F_GETFL) | O_NONBLOCK);
+        ends << end;
+    }
+    const QByteArray chunk(16384, 'x');
+    QList<qint64> sent(scanners.size(), 0), received(scanners.size(), 0);
+    QList<double> seconds(scanners.size(), 0);
+    QElapsedTimer clock;
+    clock.start();
+    for (bool busy = true; busy;) {
+        busy = false;
+        for (int i = 0; i < scanners.size(); ++i) {
+            if (received[i] >= Total)
+                continue;
+            busy = true;
+            if (sent[i] < Total) {
+                const ssize_t n = ::write(ends[i], chunk.constData(), chunk.size());
+                if (n > 0)
+                    sent[i] += n;
+            }
+            ports[i]->waitForReadyRead(1);
+            received[i] += ports[i]->takeInput().size();
+            if (received[i] >= Total)
+                seconds[i] = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        }
+    }
+    QList<double> rates;
+    for (int i = 0; i < scanners.size(); ++i) {
+        ::close(ends[i]);
+        ports[i]->closePort();
+        rates << (Total / (1024.0 * 1024.0)) / seconds[i];
+    }
+    return rates;
+}
+
 void report(const char *what, QList<double> ms)
 {
     std::sort(ms.begin(), ms.end());
@@ -82,7 +131,9 @@ int main(int argc, char *argv[])
     fake.addAdapter();
     const QString scanner = QStringLiteral("00:11:22:33:44:55");
     fake.addScanner(scanner, QStringLiteral("Wand 7"));
-    if (!FakeBluez::useHome(home, "COM1 = 00:11:22:33:44:55\n")) {
+    const QString second = QStringLiteral("00:11:22:33:44:66");
+    fake.addScanner(second, QStringLiteral("Wand 8"));
+    if (!FakeBluez::useHome(home, "COM1 = 00:11:22:33:44:55\nCOM2 = 00:11:22:33:44:66\n")) {
         std::fprintf(stderr, "cannot write ports.conf in %s\n", qPrintable(home.path()));
         return 1;
     }
@@ -123,6 +174,11 @@ int main(int argc, char *argv[])
         std::printf("Port service idle for 5 s with a port held: %lld clock ticks of CPU (%ld a second)\n",
                     after - before, ::sysconf(_SC_CLK_TCK));
         port.closePort();
+        // Downloads at once: each scanner sends 4 MiB as fast as the link takes it, alone and then two together.
+        const double alone = streamMiBPerSecond(fake, {scanner}).value(0);
+        const QList<double> together = streamMiBPerSecond(fake, {scanner, second});
+        std::printf("Through the port service: one stream alone %.1f MiB/s; two at once %.1f and %.1f MiB/s\n", alone,
+                    together.value(0), together.value(1));
         return 0;
     }
     {
