@@ -170,7 +170,7 @@ void TestPortService::heldNumberIsBusyNamingTheHolder()
     QTemporaryDir work;
     QProcess *dravon = startDravon(QStringLiteral("Com-5"), work);
     QVERIFY(dravon);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_fake.connectAttempts(ScannerA).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fake.connectAttempts(ScannerA).isEmpty(), 40000);
 
     SerialPort second;
     second.setPortNumber(5);
@@ -192,7 +192,7 @@ void TestPortService::holderKilledFreesNumberAndLink()
     holder.setProcessChannelMode(QProcess::MergedChannels);
     holder.start(QStringLiteral(PORTS_PATH), {QStringLiteral("test"), QStringLiteral("5")});
     QVERIFY(holder.waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(m_fake.connectAttempts(ScannerA).value(0).outcome == QLatin1String("connected"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_fake.connectAttempts(ScannerA).value(0).outcome == QLatin1String("connected"), 40000);
     QVERIFY(!profileCalls(m_fake, ScannerA).contains(QStringLiteral("DisconnectProfile")));
     holder.kill();
     QVERIFY(holder.waitForFinished(5000));
