@@ -19,5 +19,6 @@ function(suite_widget_free target)
     set(check ${target}_widget_free_check)
     add_executable(${check} ${PROJECT_SOURCE_DIR}/cmake/widget-free/linkcheck.cpp)
     target_link_libraries(${check} PRIVATE suite_build_settings "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}>" Qt6::Core)
-    set_target_properties(${check} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/link-checks)
+    # Nothing to moc in the check's one file.
+    set_target_properties(${check} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/link-checks AUTOMOC OFF)
 endfunction()

@@ -6,7 +6,8 @@
 # clang in build-fuzz/, so that a fuzz build that no longer compiles fails here; running them is left to
 # docs/robustness.md.
 # ctest sets the tests' environment (offscreen Qt platform, private HOME and XDG folders). Four tests run at once on
-# two cores: the whole-run tests spend their time in the scanner protocol's fixed pauses, not on the CPU.
+# two cores: the whole-run tests spend their time in the scanner protocol's fixed pauses, not on the CPU, and the next
+# build is compiled meanwhile at the lowest priority.
 # Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,11 +27,36 @@ bash scripts/check-format.sh
 
 banner "Configuring build/ (RelWithDebInfo, warnings as errors, Debian's hardening)"
 # The package is made from this build (below), so it is configured for /usr as the package installs there.
+# Line tables (-g1) are all the tests' backtraces need, and full debug information costs a third of the compile time;
+# the package strips the programs either way.
 cmake -S . -B build -G Ninja -DSUITE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_HARDEN=ON \
-    -DCMAKE_INSTALL_PREFIX=/usr
+    -DCMAKE_INSTALL_PREFIX=/usr "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 
 banner "Building build/"
 cmake --build build -j "$jobs"
+
+# The sanitizer build needs no result of build/: it is compiled meanwhile, at the lowest priority, while the tests of
+# build/ (which mostly wait on the scanner protocol's pauses) and the package check run. Its output goes to a log that
+# is shown when it is waited for.
+banner "Configuring and building build-asan/ (Debug, AddressSanitizer + UndefinedBehaviorSanitizer) in the background"
+asan_log=$(mktemp)
+fuzz_log=$(mktemp)
+background=()
+# Each background build runs in a process group of its own (set -m), so that a failure here stops all of it.
+set -m
+stop_background() {
+    for pid in "${background[@]}"; do
+        kill -- "-$pid" 2>/dev/null || true
+    done
+    rm -f "$asan_log" "$fuzz_log"
+}
+trap stop_background EXIT
+# The benchmarks are built and warning-checked in build/ already; under the sanitizers they would only cost time.
+# The sanitizers' reports need line tables only (-g1), as above.
+(cmake -S . -B build-asan -G Ninja -DSUITE_WERROR=ON -DSUITE_SANITIZE=ON -DSUITE_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 && nice -n 19 cmake --build build-asan -j "$jobs") >"$asan_log" 2>&1 &
+background+=($!)
+asan_build=$!
 
 banner "Running the tests in build/"
 ctest --test-dir build --output-on-failure -j4
@@ -38,22 +64,32 @@ ctest --test-dir build --output-on-failure -j4
 banner "Building the Debian package from build/ and judging it (lintian, hardening-check, contents)"
 bash scripts/check-package.sh build
 
-banner "Configuring build-asan/ (Debug, AddressSanitizer + UndefinedBehaviorSanitizer)"
-# The benchmarks are built and warning-checked in build/ already; under the sanitizers they would only cost time.
-cmake -S . -B build-asan -G Ninja -DSUITE_WERROR=ON -DSUITE_SANITIZE=ON -DSUITE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+banner "Waiting for build-asan/ to be built"
+if ! wait "$asan_build"; then
+    cat "$asan_log"
+    echo "run-tests.sh: configuring or building build-asan/ failed" >&2
+    exit 1
+fi
+tail -n 3 "$asan_log"
 
-banner "Building build-asan/"
-cmake --build build-asan -j "$jobs"
+# Only the fuzzers and the libraries they test are built; without the tests, nor the programs and windows. They are
+# compiled meanwhile too, while the sanitizer tests wait on the protocol.
+banner "Configuring and building the fuzzers in build-fuzz/ (clang, libFuzzer; compiled, not run) in the background"
+(cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DSUITE_FUZZ=ON -DBUILD_TESTING=OFF \
+    -DSUITE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo && nice -n 19 cmake --build build-fuzz -j "$jobs" \
+    --target fuzzers) >"$fuzz_log" 2>&1 &
+background+=($!)
+fuzz_build=$!
 
 banner "Running the tests in build-asan/ under ASan/UBSan"
 ctest --test-dir build-asan --output-on-failure -j4
 
-banner "Configuring build-fuzz/ (clang, libFuzzer; compiled, not run)"
-# Only the fuzzers and the libraries they test are built; without the tests, nor the programs and windows.
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DSUITE_FUZZ=ON -DBUILD_TESTING=OFF \
-    -DSUITE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-
-banner "Building the fuzzers in build-fuzz/"
-cmake --build build-fuzz -j "$jobs" --target fuzzers
+banner "Waiting for the fuzzers in build-fuzz/ to be built"
+if ! wait "$fuzz_build"; then
+    cat "$fuzz_log"
+    echo "run-tests.sh: configuring or building build-fuzz/ failed" >&2
+    exit 1
+fi
+tail -n 3 "$fuzz_log"
 
 banner "All tests passed in build/ and build-asan/, the package is lintian-clean, and the fuzzers compile"

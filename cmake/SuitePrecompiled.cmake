@@ -1,0 +1,97 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SUITE_PCH: the Qt and standard headers nearly every file includes are compiled once per build instead of once per
+# file. Two hosts hold them: suite_pch_core (Qt Core and the standard library) and suite_pch_windows (adds Qt Gui and
+# Qt Widgets). Once every target is defined, each of the suite's own targets reuses the host that matches what it links:
+# the windows' header for a target that reaches Qt Gui, the core header for the rest, so a widget-free library never
+# sees a window header it did not include (its guard still stops those). A build with SUITE_PCH=OFF compiles every
+# file on its own, which shows an include that a file forgot.
+option(SUITE_PCH "Precompile the Qt and standard headers most files include" ON)
+if(SUITE_FUZZ)
+    # The fuzz build compiles only the fuzzers and their libraries, with clang: it checks those without the headers.
+    set(SUITE_PCH OFF)
+endif()
+
+if(SUITE_PCH)
+    foreach(host core windows)
+        add_library(suite_pch_${host} STATIC ${PROJECT_SOURCE_DIR}/cmake/precompiled/host.cpp)
+        target_precompile_headers(suite_pch_${host} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/precompiled/${host}.h)
+        set_target_properties(suite_pch_${host} PROPERTIES AUTOMOC OFF)
+    endforeach()
+    # GCC refuses a precompiled header made with a macro the using file lacks, so the hosts get no module macro but
+    # Qt Core's, which every user has: the windows' host takes only the include folders of Qt Gui and Qt Widgets.
+    target_link_libraries(suite_pch_core PRIVATE suite_build_settings Qt6::Core)
+    target_link_libraries(suite_pch_windows PRIVATE suite_build_settings Qt6::Core)
+    target_include_directories(suite_pch_windows SYSTEM PRIVATE
+        $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_INCLUDE_DIRECTORIES>
+        $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+endif()
+
+# Whether target reaches Qt Gui through what it links, directly or through the suite's libraries.
+function(suite_reaches_gui target result)
+    set(seen "")
+    set(pending ${target})
+    while(pending)
+        list(POP_FRONT pending current)
+        if(current IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen ${current})
+        if(current MATCHES "^Qt6?::(Gui|Widgets|PrintSupport)$")
+            set(${result} TRUE PARENT_SCOPE)
+            return()
+        endif()
+        if(NOT TARGET ${current} OR current MATCHES "^Qt6?::")
+            continue()
+        endif()
+        foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+            get_target_property(libraries ${current} ${property})
+            foreach(library IN LISTS libraries)
+                # $<LINK_LIBRARY:WHOLE_ARCHIVE,x> and the like name x last.
+                string(REGEX REPLACE "^\\$<[A-Z_]+:([A-Z_]+,)?([^>]+)>$" "\\2" library "${library}")
+                string(REGEX REPLACE "::@.*$" "" library "${library}")
+                if(library AND NOT library MATCHES "^\\$<")
+                    list(APPEND pending ${library})
+                endif()
+            endforeach()
+        endforeach()
+    endwhile()
+    set(${result} FALSE PARENT_SCOPE)
+endfunction()
+
+# Every C++ target of the suite below directory, except the hosts themselves.
+function(suite_collect_targets directory result)
+    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+    foreach(subdirectory IN LISTS subdirectories)
+        suite_collect_targets(${subdirectory} more)
+        list(APPEND targets ${more})
+    endforeach()
+    set(${result} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(suite_use_precompiled_headers)
+    suite_collect_targets(${PROJECT_SOURCE_DIR} targets)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY)$"
+           OR target MATCHES "^suite_pch_")
+            continue()
+        endif()
+        # Only the targets with the suite's flags: a precompiled header must be used with the flags it was made with.
+        get_target_property(libraries ${target} LINK_LIBRARIES)
+        list(FILTER libraries INCLUDE REGEX "^suite_build_settings(::@.*)?$")
+        if(NOT libraries)
+            continue()
+        endif()
+        suite_reaches_gui(${target} gui)
+        if(gui)
+            target_precompile_headers(${target} REUSE_FROM suite_pch_windows)
+        else()
+            target_precompile_headers(${target} REUSE_FROM suite_pch_core)
+        endif()
+    endforeach()
+endfunction()
+
+if(SUITE_PCH)
+    cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL suite_use_precompiled_headers)
+endif()
