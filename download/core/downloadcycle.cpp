@@ -23,9 +23,9 @@ constexpr qsizetype CountTextOffset = 13;
 
 DownloadCycle::DownloadCycle(const DownloadConfig &config, const RecordFormatter &formatter, OutputFileWriter &writer,
                              RawBackup &backup, SerialPort &port, DownloadView &view, const RunStop &stop,
-                             DownloadLimits limits)
+                             DownloadLimits limits, CycleTiming timing)
     : m_config(config), m_formatter(formatter), m_writer(writer), m_backup(backup), m_view(view), m_stop(stop),
-      m_steps(port, stop.flag()), m_limits(limits)
+      m_steps(port, stop.flag()), m_limits(limits), m_timing(timing)
 {}
 
 CycleResult DownloadCycle::finishEnded()
@@ -57,7 +57,7 @@ CycleResult DownloadCycle::run()
         if (m_result.recordTotal == 0) {
             FlushInput(m_steps.port());
             m_view.showStep(DownloadView::Step::NoData);
-            if (!lastPause(CycleTiming::NoDataShownMs))
+            if (!lastPause(m_timing.NoDataShownMs))
                 return finishEnded();
             m_result.end = CycleEnd::NoData;
             return m_result;
@@ -70,7 +70,7 @@ CycleResult DownloadCycle::run()
             return m_result;
         m_fileStarted = true;
 
-        RecordDownload download(m_formatter, m_writer, m_view, m_steps, m_result, m_limits);
+        RecordDownload download(m_formatter, m_writer, m_view, m_steps, m_result, m_limits, m_timing);
         const QByteArray &mode = m_config.UseQuantity;
         if (mode == FlagCode::Off || mode == FlagCode::On) {
             switch (download.run(mode == FlagCode::On)) {
@@ -109,7 +109,7 @@ CycleResult DownloadCycle::finishDownload(const RecordDownload &download)
         return m_result;
     }
     m_view.showStep(DownloadView::Step::Done);
-    if (!lastPause(CycleTiming::DoneShownMs))
+    if (!lastPause(m_timing.DoneShownMs))
         return finishEnded();
     m_result.end = CycleEnd::Done;
     return m_result;
@@ -132,7 +132,7 @@ DownloadCycle::Reach DownloadCycle::reachScanner()
                 return linked;
         }
         const Attempt attempt = queryScanner();
-        if (attempt == Attempt::Answered && m_steps.pause(CycleTiming::BeforeDownloadMs))
+        if (attempt == Attempt::Answered && m_steps.pause(m_timing.BeforeDownloadMs))
             return Reach::Counted;
         if (attempt == Attempt::Unanswered && afterUnanswered())
             continue;
@@ -188,10 +188,10 @@ bool DownloadCycle::showAway()
     m_view.clearVersion();
     m_view.setTotal({});
     m_view.showPortCaption(m_steps.port().portNumber());
-    if (!PauseMs(CycleTiming::OffLineBlinkMs, &m_stop.flag()))
+    if (!PauseMs(m_timing.OffLineBlinkMs, &m_stop.flag()))
         return false;
     m_view.showLinkState(DownloadView::LinkState::Unknown);
-    return PauseMs(CycleTiming::ReconnectDelayMs - CycleTiming::OffLineBlinkMs, &m_stop.flag());
+    return PauseMs(m_timing.ReconnectDelayMs - m_timing.OffLineBlinkMs, &m_stop.flag());
 }
 
 bool DownloadCycle::clearMemory(const QByteArray &raw)
@@ -206,7 +206,7 @@ bool DownloadCycle::clearMemory(const QByteArray &raw)
     if (!m_result.keptReasons.isEmpty())
         return true;
     m_view.showStep(DownloadView::Step::Clearing);
-    if (!m_steps.pause(CycleTiming::BeforeClearMs) || !m_steps.send(CommandFrame::command(Op::ClearMemory)))
+    if (!m_steps.pause(m_timing.BeforeClearMs) || !m_steps.send(CommandFrame::command(Op::ClearMemory)))
         return false;
     m_result.memoryCleared = true;
     return true;
@@ -255,9 +255,9 @@ bool DownloadCycle::waitForFirstByte()
     QElapsedTimer clock;
     clock.start();
     while (port.waitingCount() < 1) {
-        if (port.linkLost() || clock.elapsed() > CycleTiming::AnswerWaitMs)
+        if (port.linkLost() || clock.elapsed() > m_timing.AnswerWaitMs)
             return false;
-        port.waitForReadyRead(static_cast<int>(CycleTiming::AnswerWaitMs + 1 - clock.elapsed()));
+        port.waitForReadyRead(static_cast<int>(m_timing.AnswerWaitMs + 1 - clock.elapsed()));
     }
     return true;
 }
@@ -270,7 +270,7 @@ QByteArray DownloadCycle::takeAllWaiting()
 
 std::optional<DownloadCycle::Attempt> DownloadCycle::sendQuery(const QByteArray &frame)
 {
-    if (!m_steps.send(frame) || !m_steps.pause(CycleTiming::AfterQueryMs))
+    if (!m_steps.send(frame) || !m_steps.pause(m_timing.AfterQueryMs))
         return Attempt::Ended;
     if (waitForFirstByte())
         return std::nullopt;
@@ -286,11 +286,11 @@ DownloadCycle::Attempt DownloadCycle::queryScanner()
     if (const auto unanswered = sendQuery(CommandFrame::command(Op::Version)))
         return *unanswered;
     m_view.showStep(DownloadView::Step::Checking);
-    if (!m_steps.events() || !m_steps.pause(CycleTiming::VersionGatherMs))
+    if (!m_steps.events() || !m_steps.pause(m_timing.VersionGatherMs))
         return Attempt::Ended;
     // The answer is shown as it came, never compared with an expected model.
     m_view.showVersion(takeAllWaiting());
-    if (!m_steps.events() || !m_steps.pause(CycleTiming::VersionShownMs))
+    if (!m_steps.events() || !m_steps.pause(m_timing.VersionShownMs))
         return Attempt::Ended;
     m_view.showLinkState(DownloadView::LinkState::OnLine);
     if (!m_steps.events())
@@ -299,7 +299,7 @@ DownloadCycle::Attempt DownloadCycle::queryScanner()
     // No count is no proof of an empty scanner: treat it like a scanner that went away and ask again.
     if (const auto unanswered = sendQuery(CommandFrame::command(Op::TotalRecords)))
         return *unanswered;
-    if (!m_steps.pause(CycleTiming::CountGatherMs))
+    if (!m_steps.pause(m_timing.CountGatherMs))
         return Attempt::Ended;
     const QByteArray total = takeAllWaiting().mid(CountTextOffset).trimmed();
     m_view.setTotal(total);
@@ -327,8 +327,8 @@ bool DownloadCycle::afterUnanswered()
     m_view.setTotal({});
     m_view.showPortCaption(m_steps.port().portNumber());
     FlushInput(m_steps.port());
-    if (!m_steps.events() || !m_steps.pause(CycleTiming::OffLineBlinkMs))
+    if (!m_steps.events() || !m_steps.pause(m_timing.OffLineBlinkMs))
         return false;
     m_view.showLinkState(DownloadView::LinkState::Unknown);
-    return m_steps.events() && m_steps.pause(CycleTiming::OffLineBlinkMs);
+    return m_steps.events() && m_steps.pause(m_timing.OffLineBlinkMs);
 }

@@ -4,7 +4,9 @@
 
 #include "cycleresult.h"
 #include "cyclesteps.h"
+#include "cycletiming.h"
 #include "downloadconfig.h"
+#include "downloadview.h"
 #include "outputfilewriter.h"
 #include "recorddownload.h"
 
@@ -18,33 +20,6 @@ class RecordFormatter;
 class RunStop;
 class SerialPort;
 
-// What the cycle shows the operator; the main window implements it and words it. Texts from the scanner stay bytes.
-class DownloadView
-{
-public:
-    enum class LinkState { Unknown, OffLine, OnLine };
-    // The current step, one line under "Function".
-    enum class Step { Waiting, Checking, NoData, Downloading, Clearing, Done };
-
-    virtual ~DownloadView() = default;
-    virtual void showLinkState(LinkState state) = 0;
-    virtual void showStep(Step step) = 0;
-    // The scanner's version answer as it came, shown after the maker's name.
-    virtual void showVersion(const QByteArray &answer) = 0;
-    virtual void clearVersion() = 0;
-    virtual void setTotal(const QByteArray &text) = 0;
-    virtual void setRecord(const QByteArray &text) = 0;
-    // The window caption while the scanner is away: the port it is waited for on.
-    virtual void showPortCaption(int portNumber) = 0;
-    // The window caption once records were counted: the output file as kovwiz.cfg names it.
-    virtual void showOutputFileCaption(const QString &outputFile) = 0;
-    virtual void setBarMaximum(int maximum) = 0;
-    virtual void setBarValue(int value) = 0;
-    virtual int barValue() const = 0;
-    // The output file is held by another program: tell the operator before the program ends.
-    virtual void reportBusyFile() = 0;
-};
-
 // The whole unattended job: waits for the scanner, asks for its records, has them downloaded into the output file
 // and erases the scanner only when every record provably reached the disk. A Bluetooth port comes claimed but not
 // linked (see StartupPolicy::openPort): the cycle makes the link, and waits while the scanner is out of reach.
@@ -53,7 +28,7 @@ class DownloadCycle
 public:
     DownloadCycle(const DownloadConfig &config, const RecordFormatter &formatter, OutputFileWriter &writer,
                   RawBackup &backup, SerialPort &port, DownloadView &view, const RunStop &stop,
-                  DownloadLimits limits = {});
+                  DownloadLimits limits = {}, CycleTiming timing = {});
     CycleResult run();
 
 private:
@@ -92,6 +67,7 @@ private:
     const RunStop &m_stop;
     CycleSteps m_steps;
     DownloadLimits m_limits;
+    CycleTiming m_timing;
     CycleResult m_result;
     bool m_fileStarted = false;
 };

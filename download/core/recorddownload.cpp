@@ -11,8 +11,9 @@
 using CommandFrame::Op;
 
 RecordDownload::RecordDownload(const RecordFormatter &formatter, OutputFileWriter &writer, DownloadView &view,
-                               CycleSteps &steps, CycleResult &result, DownloadLimits limits)
-    : m_formatter(formatter), m_writer(writer), m_view(view), m_steps(steps), m_result(result), m_limits(limits)
+                               CycleSteps &steps, CycleResult &result, DownloadLimits limits, CycleTiming timing)
+    : m_formatter(formatter), m_writer(writer), m_view(view), m_steps(steps), m_result(result), m_limits(limits),
+      m_timing(timing)
 {
     m_clock.start();
 }
@@ -32,10 +33,10 @@ RecordDownload::End RecordDownload::run(bool quantityMode)
     RecordStream stream(m_formatter, quantityMode, m_limits.maxRecordBytes, *this);
     m_raw.reserve(64 * 1024);
     // Records that arrive meanwhile wait in the buffer; even if the link goes now, they are still written.
-    if (!PauseMs(CycleTiming::DownloadStartMs, &m_steps.stop()))
+    if (!PauseMs(m_timing.DownloadStartMs, &m_steps.stop()))
         return End::Ended;
     m_view.showStep(DownloadView::Step::Downloading);
-    if (!PauseMs(CycleTiming::DownloadStartMs, &m_steps.stop()))
+    if (!PauseMs(m_timing.DownloadStartMs, &m_steps.stop()))
         return End::Ended;
 
     const ReadEnd end = readRecords(stream);
@@ -83,7 +84,7 @@ RecordDownload::ReadEnd RecordDownload::readRecords(RecordStream &stream)
         if (m_steps.mustEnd())
             return ReadEnd::Ended;
         const qint64 silent = now - lastByte;
-        if (silent >= SilenceMs)
+        if (silent >= m_timing.DownloadSilenceMs)
             return ReadEnd::Silence;
         if (now - m_lastUiTick >= UiTickMs) {
             if (!uiTick())
@@ -93,7 +94,8 @@ RecordDownload::ReadEnd RecordDownload::readRecords(RecordStream &stream)
             // already be the truth. The wait itself runs the window events that paint it.
             showProgress();
         }
-        const WaitResult waited = waitForInput(port, static_cast<int>(SilenceMs - silent), &m_steps.stop());
+        const WaitResult waited =
+            waitForInput(port, static_cast<int>(m_timing.DownloadSilenceMs - silent), &m_steps.stop());
         if (waited == WaitResult::Stopped || (waited == WaitResult::LinkLost && port.waitingCount() == 0))
             return ReadEnd::Ended;
     }

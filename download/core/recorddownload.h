@@ -4,6 +4,7 @@
 
 #include "cycleresult.h"
 #include "cyclesteps.h"
+#include "cycletiming.h"
 #include "recordstream.h"
 
 #include <QByteArray>
@@ -23,22 +24,21 @@ struct DownloadLimits
 };
 
 // The record download: sends the download frame, cuts the stream into records at CR until the scanner has been
-// silent for 2 s, writes each record's line the moment it is complete, and keeps the operator's display in step.
+// silent for CycleTiming::DownloadSilenceMs, writes each record's line the moment it is complete, and keeps the
+// operator's display in step.
 class RecordDownload : private RecordStream::Sink
 {
 public:
     enum class End { Silence, Ended, NotSent };
 
     RecordDownload(const RecordFormatter &formatter, OutputFileWriter &writer, DownloadView &view, CycleSteps &steps,
-                   CycleResult &result, DownloadLimits limits);
+                   CycleResult &result, DownloadLimits limits, CycleTiming timing = {});
     // Ended: Esc, or the link went with nothing left to read; the result holds the counts either way. NotSent: the
     // link was gone before the download command went out, so nothing was asked for.
     End run(bool quantityMode);
     // The bytes exactly as the scanner sent them, for the raw backup.
     const QByteArray &raw() const { return m_raw; }
 
-    // The scanner sends no end marker: this much silence ends the transfer.
-    static constexpr int SilenceMs = ScannerTiming::DownloadSilenceMs;
     // How often window events run while records stream in; Esc acts within this time.
     static constexpr int UiTickMs = 25;
 
@@ -60,6 +60,7 @@ private:
     CycleSteps &m_steps;
     CycleResult &m_result;
     DownloadLimits m_limits;
+    CycleTiming m_timing;
 
     int m_counter = 0;
     int m_shownCounter = -1;

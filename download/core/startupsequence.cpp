@@ -34,7 +34,9 @@ StartProblem stoppedBySystem(const RunStop &stop)
 
 } // namespace
 
-StartupSequence::StartupSequence(QStringList configLocations) : m_locations(std::move(configLocations)) {}
+StartupSequence::StartupSequence(QStringList configLocations, CycleTiming timing)
+    : m_locations(std::move(configLocations)), m_timing(timing)
+{}
 
 StartupSequence::~StartupSequence() = default;
 
@@ -63,7 +65,7 @@ std::optional<StartProblem> StartupSequence::run(SerialPort &port, StartupView &
     }
 
     if (m_config.SplashScreen == FlagCode::On)
-        view.showSplash();
+        view.showSplash(m_timing.SplashMs);
     if (stop.isRaised())
         return end(port, stoppedBySystem(stop));
 

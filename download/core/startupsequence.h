@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cycleresult.h"
+#include "cycletiming.h"
 #include "downloadconfig.h"
 #include "outputfilewriter.h"
 #include "recordformatter.h"
@@ -21,13 +22,13 @@ class StartupView
 {
 public:
     virtual ~StartupView() = default;
-    // The splash window, modal, for CycleTiming::SplashMs; returns once it has closed.
-    virtual void showSplash() = 0;
+    // The splash window, modal, for ms (CycleTiming::SplashMs); returns once it has closed.
+    virtual void showSplash(int ms) = 0;
     // "File exists! Overwrite ?" about the output file; true for Yes.
     virtual bool confirmOverwrite() = 0;
     // The one message of a start that cannot go on (the program ends after it).
     virtual void reportRefused(const StartProblem &problem) = 0;
-    // Ready: both status labels hidden, "Waiting...", and Timer2 armed for CycleTiming::StartDelayMs.
+    // Ready: both status labels hidden and "Waiting..."; the run's Timer2 then waits CycleTiming::StartDelayMs.
     virtual void showWaiting() = 0;
 };
 
@@ -36,7 +37,7 @@ public:
 class StartupSequence
 {
 public:
-    explicit StartupSequence(QStringList configLocations);
+    explicit StartupSequence(QStringList configLocations, CycleTiming timing = {});
     ~StartupSequence();
 
     // Walks the steps. Nothing when the run goes on to its cycle; otherwise why it ends before the window shows,
@@ -55,6 +56,7 @@ private:
     std::optional<StartProblem> end(SerialPort &port, StartProblem problem);
 
     QStringList m_locations;
+    CycleTiming m_timing;
     DownloadConfig m_config;
     std::unique_ptr<OutputFileWriter> m_writer;
     std::optional<RecordFormatter> m_formatter;

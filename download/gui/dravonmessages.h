@@ -2,14 +2,15 @@
 
 #pragma once
 
-#include "downloadcycle.h"
+#include "downloadview.h"
 #include "dravonnotices.h"
 #include "portmessages.h"
-#include "serialport.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+class SerialPort;
 
 // Every text the download program shows in its windows and message boxes, in one place. The fixed main texts of the
 // boxes are followed, as their informative text, by the detail of this run: nobody reads standard error when Dravon
@@ -36,25 +37,7 @@ inline const QString SplashProduct = QStringLiteral("SPP Scanner download wizard
 inline const QString SplashAddress = QStringLiteral("www.zorvalinex.example");
 
 // The steps under "Function".
-inline QString stepText(DownloadView::Step step)
-{
-    using Step = DownloadView::Step;
-    switch (step) {
-    case Step::Waiting:
-        return QStringLiteral("Waiting...");
-    case Step::Checking:
-        return QStringLiteral("Checking Model and Data...");
-    case Step::NoData:
-        return QStringLiteral("No Data present exiting...");
-    case Step::Downloading:
-        return QStringLiteral("Downloading please wait...");
-    case Step::Clearing:
-        return QStringLiteral("Clearing memory...");
-    case Step::Done:
-        return QStringLiteral("Done...   Quit...");
-    }
-    return {};
-}
+QString stepText(DownloadView::Step step);
 
 // The version line: the maker's name, one blank, the scanner's answer as it came.
 inline const QString VersionPrefix = QStringLiteral("ZORVALINEX ");
@@ -110,10 +93,8 @@ inline QString settingsDetail(const QString &configuration)
     return QStringLiteral("Settings: %1").arg(configuration);
 }
 
-inline QString portDetail(const SerialPort &port)
-{
-    return PortMessages::openFailure(port) + QLatin1Char('\n') + RunCheck;
-}
+// Why the port did not open, and the set-up check that tells how to mend it.
+QString portDetail(const SerialPort &port);
 
 inline QString separatorDetail(const StartProblem &problem, const QString &configuration)
 {

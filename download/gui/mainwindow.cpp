@@ -2,12 +2,10 @@
 
 #include "mainwindow.h"
 
-#include "cycletiming.h"
 #include "dravonmessages.h"
 #include "logo.h"
 #include "look.h"
 #include "messagebox.h"
-#include "rawbackup.h"
 #include "serialport.h"
 #include "splashwindow.h"
 #include "windowplacement.h"
@@ -19,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
-#include <QTimer>
 
 namespace {
 
@@ -58,9 +55,8 @@ void showElided(QLabel *label, const QByteArray &bytes)
 
 } // namespace
 
-MainWindow::MainWindow(QStringList configLocations, QString backupFolder, QWidget *parent)
-    : QWidget(parent), m_backupFolder(std::move(backupFolder)), m_startup(std::move(configLocations)),
-      m_port(std::make_unique<SerialPort>())
+MainWindow::MainWindow(QStringList configLocations, QString backupFolder, CycleTiming timing, QWidget *parent)
+    : QWidget(parent), m_run(std::move(configLocations), std::move(backupFolder), *this, timing)
 {
     setObjectName(QStringLiteral("scarico"));
     // No close box: Esc is the operator's way to stop the program.
@@ -68,9 +64,7 @@ MainWindow::MainWindow(QStringList configLocations, QString backupFolder, QWidge
     buildWindow();
     // Esc must act whichever child has the focus, and also when no window manager made us the active window.
     qApp->installEventFilter(this);
-    m_cycleTimer = new QTimer(this);
-    m_cycleTimer->setObjectName(QStringLiteral("Timer2"));
-    connect(m_cycleTimer, &QTimer::timeout, this, &MainWindow::runCycle);
+    connect(&m_run, &DownloadRun::finished, this, &MainWindow::finished);
 }
 
 MainWindow::~MainWindow() = default;
@@ -129,45 +123,42 @@ void MainWindow::showStep(Step step)
 
 bool MainWindow::startUp()
 {
-    m_startProblem = m_startup.run(*m_port, *this, m_stop);
-    if (m_startProblem) {
-        m_ended = true;
-        m_exitStatus = exitStatusFor(*m_startProblem);
+    if (!m_run.startUp())
         return false;
-    }
-    m_startedUp = true;
     centreOnOpener(this, nullptr);
     return true;
 }
 
-void MainWindow::showSplash()
+void MainWindow::showSplash(int ms)
 {
-    SplashWindow splash;
+    SplashWindow splash(ms);
     splash.exec();
 }
 
 bool MainWindow::confirmOverwrite()
 {
     return MessageBox::question(nullptr, DravonMessages::Title, DravonMessages::Overwrite,
-                                DravonMessages::fileDetail(m_startup.context().outputPath)) == MessageBox::Answer::Yes;
+                                DravonMessages::fileDetail(m_run.startup().context().outputPath)) ==
+           MessageBox::Answer::Yes;
 }
 
 void MainWindow::reportRefused(const StartProblem &problem)
 {
-    const QString &configuration = m_startup.context().configuration;
+    const QString &configuration = m_run.startup().context().configuration;
     switch (problem.code) {
     case StartProblem::Code::BadSettings:
         MessageBox::information(nullptr, DravonMessages::Title,
-                                DravonMessages::badSettings(m_startup.config().BaudRate),
+                                DravonMessages::badSettings(m_run.startup().config().BaudRate),
                                 DravonMessages::settingsDetail(configuration));
         break;
     case StartProblem::Code::BadPortNumber:
-        MessageBox::information(nullptr, DravonMessages::Title, DravonMessages::badPort(m_startup.config().ComPort),
+        MessageBox::information(nullptr, DravonMessages::Title,
+                                DravonMessages::badPort(m_run.startup().config().ComPort),
                                 DravonMessages::settingsDetail(configuration));
         break;
     case StartProblem::Code::CannotOpen:
         MessageBox::information(nullptr, DravonMessages::Title, DravonMessages::UnableToConnect,
-                                DravonMessages::portDetail(*m_port));
+                                DravonMessages::portDetail(m_run.port()));
         break;
     case StartProblem::Code::BadSeparator:
         MessageBox::information(nullptr, DravonMessages::Title, DravonMessages::UnableToConnect,
@@ -184,110 +175,38 @@ void MainWindow::showWaiting()
     m_offLine->hide();
     m_onLine->hide();
     showStep(Step::Waiting);
-    m_cycleTimer->setInterval(CycleTiming::StartDelayMs);
-    m_cycleTimer->start();
 }
 
-QString MainWindow::endSummary() const
+void MainWindow::reportRecordsKept(const CycleResult &result)
 {
-    if (m_startProblem)
-        return startEndSummary(*m_startProblem, m_startup.context());
-    return summaryLine(m_result, m_startup.context());
+    MessageBox::information(this, DravonMessages::Title, DravonMessages::recordsKept(result.keptReasons),
+                            DravonMessages::outcomeDetail(m_run.startup().context().outputPath, result.recordsInFile,
+                                                          result.recordTotal, result.fileError));
 }
 
-EndNotice MainWindow::endNotice() const
+void MainWindow::reportLinkLost(const CycleResult &result)
 {
-    if (m_startProblem)
-        return startEndNotice(*m_startProblem);
-    return ::endNotice(m_result, m_startup.context());
+    MessageBox::information(this, DravonMessages::Title, DravonMessages::linkLost(result.linkError),
+                            DravonMessages::outcomeDetail(m_run.startup().context().outputPath, result.recordsInFile,
+                                                          result.recordTotal, result.linkError));
 }
 
-void MainWindow::runCycle()
+void MainWindow::reportCannotConnect()
 {
-    m_cycleTimer->stop();
-    if (m_ended)
-        return;
-    RawBackup backup(m_backupFolder);
-    DownloadCycle cycle(m_startup.config(), m_startup.formatter(), m_startup.writer(), backup, *m_port, *this, m_stop);
-    m_cycleRunning = true;
-    m_result = cycle.run();
-    m_cycleRunning = false;
-    m_cycleOver = true;
-    reportEnd();
-    endProgram(exitStatusFor(m_result.end));
+    MessageBox::information(this, DravonMessages::Title, DravonMessages::UnableToConnect,
+                            DravonMessages::portDetail(m_run.port()));
 }
 
-void MainWindow::reportEnd()
+void MainWindow::closeDialogs()
 {
-    switch (m_result.end) {
-    case CycleEnd::RecordsKept:
-        MessageBox::information(this, DravonMessages::Title, DravonMessages::recordsKept(m_result.keptReasons),
-                                DravonMessages::outcomeDetail(m_startup.context().outputPath, m_result.recordsInFile,
-                                                              m_result.recordTotal, m_result.fileError));
-        break;
-    case CycleEnd::LinkLost:
-        MessageBox::information(this, DravonMessages::Title, DravonMessages::linkLost(m_result.linkError),
-                                DravonMessages::outcomeDetail(m_startup.context().outputPath, m_result.recordsInFile,
-                                                              m_result.recordTotal, m_result.linkError));
-        break;
-    case CycleEnd::CannotConnect:
-        // The same box as a start that could not open the port.
-        MessageBox::information(this, DravonMessages::Title, DravonMessages::UnableToConnect,
-                                DravonMessages::portDetail(*m_port));
-        break;
-    default:
-        break;
-    }
-}
-
-void MainWindow::stopByOperator()
-{
-    if (m_ended)
-        return;
-    m_stop.byOperator();
-    stopRun();
-}
-
-void MainWindow::stopBySystem(int signal)
-{
-    if (m_ended)
-        return;
-    m_stop.bySystem(signal);
-    // During the start-up the splash window or the overwrite question may be up: closing it hands the stop to the
-    // start-up sequence, which ends the program before its next step.
     for (QWidget *top : QApplication::topLevelWidgets())
         if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible())
             dialog->reject();
-    if (m_startedUp)
-        stopRun();
 }
 
-void MainWindow::stopRun()
+void MainWindow::finish()
 {
-    // Close the port at once; a running cycle sees the flag at its next wait and unwinds without clearing. A cycle
-    // that is over has its own end already, with its box just closed: that end stands.
-    m_port->closePort();
-    if (!m_cycleRunning && !m_cycleOver) {
-        m_cycleTimer->stop();
-        if (m_stop.bySystemRaised()) {
-            m_result.end = CycleEnd::SystemStopped;
-            m_result.stopSignal = m_stop.signal();
-        } else {
-            m_result.end = CycleEnd::Stopped;
-        }
-        endProgram(exitStatusFor(m_result.end));
-    }
-}
-
-void MainWindow::endProgram(ExitStatus status)
-{
-    if (m_ended)
-        return;
-    m_ended = true;
-    m_exitStatus = status;
-    m_port->closePort();
     hide();
-    Q_EMIT finished(static_cast<int>(status));
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -295,7 +214,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         const auto *widget = qobject_cast<const QWidget *>(watched);
         if (widget && widget->window() == this) {
-            stopByOperator();
+            m_run.stopByOperator();
             return true;
         }
     }
@@ -305,9 +224,9 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     // Only a window manager can close us this way; treat it like Esc so nothing is erased half-way.
-    if (!m_ended) {
+    if (!m_run.isOver()) {
         event->ignore();
-        stopByOperator();
+        m_run.stopByOperator();
         return;
     }
     event->accept();
@@ -367,6 +286,7 @@ int MainWindow::barValue() const
 
 void MainWindow::reportBusyFile()
 {
-    MessageBox::information(this, DravonMessages::BusyTitle, DravonMessages::Busy,
-                            DravonMessages::busyDetail(m_startup.context().outputPath, m_startup.writer().failure()));
+    MessageBox::information(
+        this, DravonMessages::BusyTitle, DravonMessages::Busy,
+        DravonMessages::busyDetail(m_run.startup().context().outputPath, m_run.startup().writer().failure()));
 }

@@ -2,45 +2,35 @@
 
 #pragma once
 
-#include "cycleresult.h"
-#include "downloadcycle.h"
-#include "endnotice.h"
-#include "runstop.h"
-#include "startupsequence.h"
+#include "cycletiming.h"
+#include "downloadrun.h"
 
 #include <QHash>
 #include <QWidget>
 
-#include <memory>
-#include <optional>
-
 class QGroupBox;
 class QLabel;
 class QProgressBar;
-class QTimer;
-class SerialPort;
 
-// The download program's window `scarico`: it shows and asks what the start-up sequence decides, then runs the
-// download cycle from its one-shot Timer2, and ends the program with an exit status that tells scripts what happened.
-class MainWindow : public QWidget, private DownloadView, private StartupView
+// The download program's window `scarico`: it shows and asks what its DownloadRun tells it, and hands the run the
+// operator's Esc and the system's signals. The run decides everything else, down to the exit status.
+class MainWindow : public QWidget, private RunView
 {
     Q_OBJECT
 public:
-    MainWindow(QStringList configLocations, QString backupFolder, QWidget *parent = nullptr);
+    MainWindow(QStringList configLocations, QString backupFolder, CycleTiming timing = {}, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // Config, port, splash, existing-file policy, separators, "Waiting...", Timer2. False when the program must
-    // end before its window is shown; exitCode() then says why.
+    // The run's start-up, then the window placed. False when the program must end before its window is shown;
+    // exitCode() then says why.
     bool startUp();
     // The system ends the run (SIGTERM or SIGHUP): as Esc, whatever is showing, with its own exit status.
-    void stopBySystem(int signal);
+    void stopBySystem(int signal) { m_run.stopBySystem(signal); }
     // An ExitStatus.
-    int exitCode() const { return static_cast<int>(m_exitStatus); }
-    const CycleResult &result() const { return m_result; }
-    // One line for standard error saying what the run did.
-    QString endSummary() const;
-    // The desktop notification saying the same, for a user who started the program from the desktop.
-    EndNotice endNotice() const;
+    int exitCode() const { return static_cast<int>(m_run.exitStatus()); }
+    const CycleResult &result() const { return m_run.result(); }
+    QString endSummary() const { return m_run.endSummary(); }
+    EndNotice endNotice() const { return m_run.endNotice(); }
 
 Q_SIGNALS:
     // The program is over; the window is hidden and the port closed. exitCode is an ExitStatus.
@@ -52,14 +42,9 @@ protected:
 
 private:
     void buildWindow();
-    void runCycle();
-    void stopByOperator();
-    void stopRun();
-    void endProgram(ExitStatus status);
-    void reportEnd();
 
     // StartupView
-    void showSplash() override;
+    void showSplash(int ms) override;
     bool confirmOverwrite() override;
     void reportRefused(const StartProblem &problem) override;
     void showWaiting() override;
@@ -78,17 +63,14 @@ private:
     int barValue() const override;
     void reportBusyFile() override;
 
-    QString m_backupFolder;
-    StartupSequence m_startup;
-    std::unique_ptr<SerialPort> m_port;
-    RunStop m_stop;
-    CycleResult m_result;
-    std::optional<StartProblem> m_startProblem;
-    bool m_startedUp = false;
-    bool m_cycleRunning = false;
-    bool m_cycleOver = false;
-    bool m_ended = false;
-    ExitStatus m_exitStatus = ExitStatus::Done;
+    // RunView
+    void closeDialogs() override;
+    void reportRecordsKept(const CycleResult &result) override;
+    void reportLinkLost(const CycleResult &result) override;
+    void reportCannotConnect() override;
+    void finish() override;
+
+    DownloadRun m_run;
 
     QLabel *m_offLine = nullptr;
     QLabel *m_onLine = nullptr;
@@ -98,5 +80,4 @@ private:
     QGroupBox *m_functionFrame = nullptr;
     QHash<QString, QLabel *> m_functionLabels;
     QProgressBar *m_bar = nullptr;
-    QTimer *m_cycleTimer = nullptr;
 };

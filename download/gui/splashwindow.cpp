@@ -2,7 +2,6 @@
 
 #include "splashwindow.h"
 
-#include "cycletiming.h"
 #include "dravonmessages.h"
 #include "look.h"
 #include "windowplacement.h"
@@ -10,7 +9,7 @@
 #include <QLabel>
 #include <QTimer>
 
-SplashWindow::SplashWindow(QWidget *parent) : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+SplashWindow::SplashWindow(int shownMs, QWidget *parent) : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("splash"));
     setWindowTitle(QString());
@@ -35,5 +34,5 @@ SplashWindow::SplashWindow(QWidget *parent) : QDialog(parent, Qt::SplashScreen |
     timer->setObjectName(QStringLiteral("Timer1"));
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, &QDialog::accept);
-    timer->start(CycleTiming::SplashMs);
+    timer->start(shownMs);
 }

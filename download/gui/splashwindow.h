@@ -2,12 +2,14 @@
 
 #pragma once
 
+#include "cycletiming.h"
+
 #include <QDialog>
 
-// The one-second splash shown before the main window when the configuration asks for it.
+// The splash shown before the main window when the configuration asks for it, for shownMs.
 class SplashWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit SplashWindow(QWidget *parent = nullptr);
+    explicit SplashWindow(int shownMs = CycleTiming{}.SplashMs, QWidget *parent = nullptr);
 };

@@ -9,13 +9,60 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
-DravonRun::DravonRun() : config(DownloadConfig::wizardDefaults())
+namespace {
+
+// Hears every change that the window shows as a widget shown (a step's label, "Off Line", "On Line", a splash) or as
+// a new caption, and calls back once the change has been made, at the run's next pause: a 20 ms poll alone would miss
+// the short pauses of the tests.
+class ChangeListener : public QObject
+{
+public:
+    ChangeListener(const QWidget &window, std::function<void()> changed, std::function<void(QWidget &)> splash)
+        : m_window(window), m_changed(std::move(changed)), m_splash(std::move(splash))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ChangeListener() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Show || type == QEvent::WindowTitleChange) && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (type == QEvent::Show && widget->objectName() == QLatin1String("splash"))
+                m_splash(*widget);
+            else if (widget->window() == &m_window && !m_pending) {
+                m_pending = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        m_pending = false;
+                        m_changed();
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const QWidget &m_window;
+    std::function<void()> m_changed;
+    std::function<void(QWidget &)> m_splash;
+    bool m_pending = false;
+};
+
+} // namespace
+
+DravonRun::DravonRun(CycleTiming runTiming) : config(DownloadConfig::wizardDefaults()), timing(runTiming)
 {
     m_previousDir = QDir::currentPath();
     UucpLock::useFolderForTests(m_locks.path());
@@ -67,45 +114,44 @@ bool DravonRun::run(const QStringList &simulatorOptions, int timeoutMs)
     if (beforeStartUp)
         beforeStartUp();
 
-    MainWindow window(locationsBefore + QStringList{cfg}, m_backup.path());
+    MainWindow window(locationsBefore + QStringList{cfg}, m_backup.path(), timing);
+    bool shown = false;
+    const auto observe = [&] {
+        if (!shown)
+            return;
+        const QString caption = window.windowTitle();
+        if (seenCaptions.isEmpty() || seenCaptions.last() != caption)
+            seenCaptions << caption;
+        const QString function = functionText(window);
+        if (seenFunctions.isEmpty() || seenFunctions.last() != function)
+            seenFunctions << function;
+        if (const auto *offLine = window.findChild<QLabel *>(QStringLiteral("Label1")); offLine && offLine->isVisible())
+            sawOffLine = true;
+        if (watch)
+            watch(window);
+    };
     // The splash window runs its own event loop inside the start-up.
-    QTimer splashWatcher;
-    QObject::connect(&splashWatcher, &QTimer::timeout, [&] {
-        for (const QWidget *top : QApplication::topLevelWidgets()) {
-            if (top->objectName() == QLatin1String("splash") && top->isVisible() && splashLines.isEmpty()) {
-                for (const QLabel *line : top->findChildren<QLabel *>())
-                    splashLines << line->text();
-            }
-        }
+    const ChangeListener listener(window, observe, [&](QWidget &splash) {
+        if (splashLines.isEmpty())
+            for (const QLabel *line : splash.findChildren<QLabel *>())
+                splashLines << line->text();
     });
-    splashWatcher.start(20);
     const bool started = window.startUp();
-    splashWatcher.stop();
     bool ended = false;
     if (!started) {
         exitStatus = static_cast<ExitStatus>(window.exitCode());
         ended = true;
     } else {
         QSignalSpy finished(&window, &MainWindow::finished);
+        shown = true;
         window.show();
         windowShown = true;
         QTimer watcher;
-        QObject::connect(&watcher, &QTimer::timeout, [&] {
-            const QString caption = window.windowTitle();
-            if (seenCaptions.isEmpty() || seenCaptions.last() != caption)
-                seenCaptions << caption;
-            const QString function = functionText(window);
-            if (seenFunctions.isEmpty() || seenFunctions.last() != function)
-                seenFunctions << function;
-            if (const auto *offLine = window.findChild<QLabel *>(QStringLiteral("Label1"));
-                offLine && offLine->isVisible())
-                sawOffLine = true;
-            if (watch)
-                watch(window);
-        });
+        QObject::connect(&watcher, &QTimer::timeout, observe);
         watcher.start(20);
         ended = finished.wait(timeoutMs) || !finished.isEmpty();
         watcher.stop();
+        shown = false;
         if (ended)
             exitStatus = static_cast<ExitStatus>(finished.first().first().toInt());
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cycleresult.h"
+#include "cycletiming.h"
 #include "downloadconfig.h"
 #include "endnotice.h"
 #include "messagebox.h"
@@ -23,7 +24,8 @@ class MainWindow;
 class DravonRun
 {
 public:
-    DravonRun();
+    // timing: the program's own pauses, unless the test passes shorter ones (shortTiming()).
+    explicit DravonRun(CycleTiming runTiming = {});
     ~DravonRun();
 
     // The settings of the run; starts from the sample file the wizard writes.
@@ -31,7 +33,10 @@ public:
     // Searched before the run's own kovwiz.cfg, e.g. a damaged file that must be passed over.
     QStringList locationsBefore;
     QList<MessageBox::Answer> answers;
-    // Called every 20 ms while the program runs, e.g. to watch the window or press Esc.
+    // The run's pauses; a test about one pause sets that one back to the program's own, CycleTiming{}'s.
+    CycleTiming timing;
+    // Called every 20 ms while the program runs, and right after each change of the step, the status labels or the
+    // caption (before the run moves on, however short its pause), e.g. to watch the window or press Esc.
     std::function<void(MainWindow &)> watch;
     // Called once the simulator runs, before the program starts, e.g. to let another program take the port.
     std::function<void()> beforeStartUp;

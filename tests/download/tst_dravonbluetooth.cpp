@@ -3,6 +3,7 @@
 #include "comlock.h"
 #include "dravonrun.h"
 #include "fakebluez.h"
+#include "shorttiming.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,7 +66,7 @@ void TestDravonBluetooth::cleanup()
 
 TestDravonBluetooth::Outcome TestDravonBluetooth::download(const QByteArray &comPort)
 {
-    DravonRun run;
+    DravonRun run(shortTiming());
     run.config.ComPort = comPort;
     run.config.FileHeaderMode = "2";
     run.config.FileHeaderText = "BEGIN";
@@ -134,7 +135,7 @@ void TestDravonBluetooth::refusalEndsWithTheReason()
     ComLock holder;
     if (numberHeld)
         QCOMPARE(holder.acquire(5), ComLock::Result::Taken);
-    DravonRun run;
+    DravonRun run(shortTiming());
     run.config.ComPort = "Com-5";
     QVERIFY(run.run({}));
     QCOMPARE(run.exitStatus, ExitStatus::CannotConnect);

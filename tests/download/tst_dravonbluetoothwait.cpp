@@ -4,6 +4,7 @@
 #include "dravonrun.h"
 #include "fakebluez.h"
 #include "mainwindow.h"
+#include "shorttiming.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -29,6 +30,19 @@ QStringList records()
     return {QStringLiteral("--record"),     QStringLiteral("12345;3"),         QStringLiteral("--record"),
             QStringLiteral("67890;1"),      QStringLiteral("--record"),        QStringLiteral("\xb0\x31;2"),
             QStringLiteral("--count-text"), QStringLiteral("Stored recs:  3 ")};
+}
+
+// The program's own wait between connection attempts, for the rows that measure it; the gaps are measured on the
+// monotonic clock that both the program and the fake bluetoothd use.
+void realReconnectDelay(DravonRun &run)
+{
+    run.timing.OffLineBlinkMs = CycleTiming{}.OffLineBlinkMs;
+    run.timing.ReconnectDelayMs = CycleTiming{}.ReconnectDelayMs;
+}
+
+double reconnectDelaySeconds()
+{
+    return CycleTiming{}.ReconnectDelayMs / 1000.0;
 }
 
 bool offLineShown(const MainWindow &window)
@@ -115,7 +129,7 @@ TestDravonBluetoothWait::Outcome TestDravonBluetoothWait::download(const QByteAr
                                                                    const QStringList &options,
                                                                    const std::function<void(DravonRun &)> &setUp)
 {
-    DravonRun run;
+    DravonRun run(shortTiming());
     run.config.ComPort = comPort;
     run.config.FileHeaderMode = "2";
     run.config.FileHeaderText = "BEGIN";
@@ -220,6 +234,7 @@ void TestDravonBluetoothWait::waitsWhileOutOfReachThenDownloads()
     QVERIFY(m_fake.ok(QStringLiteral("SetOutOfReachFor"), {Scanner, 3u}));
     bool released = false;
     const Outcome bluetooth = download("Com-5", records(), [&](DravonRun &run) {
+        realReconnectDelay(run);
         if (!bluetoothdRestarts)
             return;
         run.watch = [&](MainWindow &) {
@@ -248,10 +263,10 @@ void TestDravonBluetoothWait::waitsWhileOutOfReachThenDownloads()
     for (int i = 0; i < 3; ++i)
         QCOMPARE(attempts[i].outcome, QStringLiteral("org.bluez.Error.Failed"));
     QCOMPARE(attempts[3].outcome, QStringLiteral("connected"));
-    // Each attempt starts two seconds after the one before failed (loosely: a loaded machine is only ever late).
+    // Each attempt starts two seconds after the one before failed (a loaded machine is only ever late).
     for (int i = 1; i < attempts.size(); ++i) {
         const double gap = attempts[i].started - attempts[i - 1].ended;
-        QVERIFY2(gap >= 1.9,
+        QVERIFY2(gap >= reconnectDelaySeconds(),
                  qPrintable(QStringLiteral("attempt %1 started %2 s after the one before").arg(i).arg(gap)));
     }
     QVERIFY(claimGivenBack());
@@ -331,7 +346,7 @@ void TestDravonBluetoothWait::linkLostBeforeTheDownloadCommandWaitsAgain()
 
     // The link drops as the query goes out: the query never reaches the scanner.
     QVERIFY(m_fake.ok(QStringLiteral("SetDropOnFrame"), {Scanner, frame}));
-    const Outcome bluetooth = download("Com-5", records());
+    const Outcome bluetooth = download("Com-5", records(), realReconnectDelay);
     QVERIFY(bluetooth.ended);
     QCOMPARE(bluetooth.status, ExitStatus::Done);
     QCOMPARE(bluetooth.messages.size(), 0);
@@ -341,7 +356,8 @@ void TestDravonBluetoothWait::linkLostBeforeTheDownloadCommandWaitsAgain()
     const auto attempts = m_fake.connectAttempts(Scanner);
     QCOMPARE(attempts.size(), 2);
     QCOMPARE(attempts[1].outcome, QStringLiteral("connected"));
-    QVERIFY2(attempts[1].started - attempts[0].ended >= 1.9, "the next attempt came too soon after the link went");
+    QVERIFY2(attempts[1].started - attempts[0].ended >= reconnectDelaySeconds(),
+             "the next attempt came too soon after the link went");
     QVERIFY(claimGivenBack());
 }
 
@@ -455,7 +471,11 @@ void TestDravonBluetoothWait::passingAnswersKeepItWaiting()
     QCOMPARE(tty.status, ExitStatus::Done);
 
     QVERIFY(m_fake.ok(QStringLiteral("SetConnectErrorFor"), {Scanner, name, message, times}));
-    const Outcome bluetooth = download("Com-5", records());
+    // The rows that measure the wait between attempts wait the program's own time.
+    const Outcome bluetooth = download("Com-5", records(), [&](DravonRun &run) {
+        if (!waitedBefore.isEmpty())
+            realReconnectDelay(run);
+    });
     QVERIFY(bluetooth.ended);
     QCOMPARE(bluetooth.status, ExitStatus::Done);
     QCOMPARE(bluetooth.messages.size(), 0);
@@ -478,7 +498,7 @@ void TestDravonBluetoothWait::passingAnswersKeepItWaiting()
     QCOMPARE(attempts.last().outcome, QStringLiteral("connected"));
     for (const int i : waitedBefore) {
         const double gap = attempts[i].started - attempts[i - 1].ended;
-        QVERIFY2(gap >= 1.9,
+        QVERIFY2(gap >= reconnectDelaySeconds(),
                  qPrintable(QStringLiteral("attempt %1 started %2 s after the one before").arg(i).arg(gap)));
     }
     QVERIFY(claimGivenBack());
@@ -502,6 +522,9 @@ void TestDravonBluetoothWait::linkLostOnceTheJobIsOverChangesNoEnd()
     const QString last = withRecords ? Done : NoData;
     bool switchedOff = false;
     const Outcome outcome = download(comPort, withRecords ? records() : QStringList(), [&](DravonRun &run) {
+        // The scanner goes during the program's own last pause, which must outlast the link's loss.
+        run.timing.DoneShownMs = CycleTiming{}.DoneShownMs;
+        run.timing.NoDataShownMs = CycleTiming{}.NoDataShownMs;
         run.watch = [&](MainWindow &window) {
             if (switchedOff || DravonRun::functionText(window) != last)
                 return;

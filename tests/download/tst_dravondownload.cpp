@@ -2,6 +2,7 @@
 
 #include "dravonrun.h"
 #include "mainwindow.h"
+#include "shorttiming.h"
 
 #include <QDir>
 #include <QLabel>
@@ -24,7 +25,7 @@ private Q_SLOTS:
 
 void TestDravonDownload::plainDownloadWritesTheFileThenClears()
 {
-    DravonRun run;
+    DravonRun run(shortTiming());
     run.config.FileHeaderMode = "2";
     run.config.FileHeaderText = "BEGIN";
     run.config.FileTerminatorMode = "1";
@@ -76,7 +77,7 @@ void TestDravonDownload::plainDownloadWritesTheFileThenClears()
 
 void TestDravonDownload::quantityDownloadGroupsQuantities()
 {
-    DravonRun run;
+    DravonRun run(shortTiming());
     run.config.UseQuantity = "1";
     QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("123"), QStringLiteral("--record"),
                      QStringLiteral("~4|"), QStringLiteral("--record"), QStringLiteral("~2|"),
@@ -101,7 +102,7 @@ void TestDravonDownload::noDataLeavesEverythingAlone()
 {
     QFETCH(QStringList, options);
     QFETCH(QString, total);
-    DravonRun run;
+    DravonRun run(shortTiming());
     QString function, shownTotal = QStringLiteral("unset");
     run.watch = [&](MainWindow &window) {
         function = DravonRun::functionText(window);
@@ -118,7 +119,7 @@ void TestDravonDownload::noDataLeavesEverythingAlone()
 
 void TestDravonDownload::keepMemoryWhenNotAskedToClear()
 {
-    DravonRun run;
+    DravonRun run(shortTiming());
     run.config.ClearMemoryOnExit = "0";
     QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("A1")}));
     QCOMPARE(run.exitStatus, ExitStatus::Done);
@@ -129,7 +130,7 @@ void TestDravonDownload::keepMemoryWhenNotAskedToClear()
 
 void TestDravonDownload::lineFeedsStayAndNulsGo()
 {
-    DravonRun run;
+    DravonRun run(shortTiming());
     // "A1" NUL-split and ended by CR LF: the LF opens the next record, and the last LF is no cut-off record.
     QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("A1"), QStringLiteral("--record"), QStringLiteral("B2"),
                      QStringLiteral("--nul"), QStringLiteral("--crlf")}));
@@ -140,7 +141,7 @@ void TestDravonDownload::lineFeedsStayAndNulsGo()
 
 void TestDravonDownload::appendModeKeepsOldContent()
 {
-    DravonRun run;
+    DravonRun run(shortTiming());
     run.config.ExistingFileAction = ExistingFileCode::Append;
     run.config.FileHeaderMode = "2";
     run.config.FileHeaderText = "BEGIN";

@@ -2,6 +2,7 @@
 
 #include "dravonrun.h"
 #include "mainwindow.h"
+#include "shorttiming.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -66,7 +67,7 @@ void TestDravonFaults::memoryKeptWhenTheDownloadFallsShort()
     QFETCH(QByteArray, expected);
     QFETCH(QString, reason);
     QFETCH(QString, inFile);
-    DravonRun run;
+    DravonRun run(shortTiming());
     run.config.OutputFile = outputFile;
     run.config.UseQuantity = useQuantity;
     QVERIFY(run.run(options));
@@ -106,7 +107,7 @@ void TestDravonFaults::lostLinkEndsInOrder()
     QFETCH(QString, at);
     QFETCH(QByteArray, file);
     QFETCH(QString, inFile);
-    DravonRun run;
+    DravonRun run(shortTiming());
     QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("A1"), QStringLiteral("--record"), QStringLiteral("B2"),
                      QStringLiteral("--record"), QStringLiteral("C3"), cut, at}));
     QCOMPARE(run.exitStatus, ExitStatus::LinkLost);
@@ -128,22 +129,27 @@ void TestDravonFaults::lostLinkEndsInOrder()
 void TestDravonFaults::unansweredCountIsNotNoData_data()
 {
     QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>(
+        "ownTiming"); // the program's own pauses and answer wait, which the replies are timed against
     const QStringList records{QStringLiteral("--record"), QStringLiteral("A1"), QStringLiteral("--record"),
                               QStringLiteral("B2")};
-    QTest::addRow("count query unanswered") << (QStringList{QStringLiteral("--no-count-reply")} + records);
+    QTest::addRow("count query unanswered") << (QStringList{QStringLiteral("--no-count-reply")} + records) << false;
     QTest::addRow("count answer shorter than its text part")
-        << (QStringList{QStringLiteral("--count-text"), QStringLiteral("Stored: 2")} + records);
+        << (QStringList{QStringLiteral("--count-text"), QStringLiteral("Stored: 2")} + records) << false;
     QTest::addRow("count answer without a number")
-        << (QStringList{QStringLiteral("--count-text"), QStringLiteral("Stored recs: none")} + records);
+        << (QStringList{QStringLiteral("--count-text"), QStringLiteral("Stored recs: none")} + records) << false;
     // Each reply comes after the next query went out: the late version answer arrives as the count answer.
     QTest::addRow("late version answer read as the count")
-        << (QStringList{QStringLiteral("--delay"), QStringLiteral("2500")} + records);
+        << (QStringList{QStringLiteral("--delay"), QStringLiteral("2500")} + records) << true;
 }
 
 void TestDravonFaults::unansweredCountIsNotNoData()
 {
     QFETCH(QStringList, options);
-    DravonRun run;
+    QFETCH(bool, ownTiming);
+    DravonRun run(shortTiming());
+    if (ownTiming)
+        run.timing = CycleTiming{};
     // Esc once the scanner was asked for its count twice: the program never gives up by itself.
     bool sawNoData = false;
     run.watch = [&](MainWindow &window) {
@@ -177,7 +183,7 @@ void TestDravonFaults::busyFileAtStartStopsBeforeDownloading()
     QFETCH(QString, systemError);
     if (readOnly && ::geteuid() == 0)
         QSKIP("root writes files without write permission");
-    DravonRun run;
+    DravonRun run(shortTiming());
     const QString path = run.workDir() + QStringLiteral("/OUTPUT.TXT");
     QFile old(path);
     QVERIFY(old.open(QIODevice::WriteOnly));
@@ -213,7 +219,7 @@ void TestDravonFaults::busyFileAtStartStopsBeforeDownloading()
 
 void TestDravonFaults::fileLockedDuringTheDownloadKeepsTheMemory()
 {
-    DravonRun run;
+    DravonRun run(shortTiming());
     int fd = -1;
     // Another program locks the file once the first lines are in; record lines still go in, the end finds the lock.
     run.watch = [&](MainWindow &) {
@@ -240,7 +246,7 @@ void TestDravonFaults::fileLockedDuringTheDownloadKeepsTheMemory()
 
 void TestDravonFaults::namedPipeAsOutputFileFreezesTheWindow()
 {
-    DravonRun run;
+    DravonRun run(shortTiming());
     QVERIFY(TestFiles::makeFifo(run.outputPath()));
     // Frees the program from a wait on the pipe after a while, so that the fault fails the test instead of hanging it.
     const FifoRescue rescue(run.outputPath(), FifoRescue::End::Reader, 8000);
@@ -255,7 +261,7 @@ void TestDravonFaults::namedPipeAsOutputFileFreezesTheWindow()
 
 void TestDravonFaults::escDuringTheDownloadKeepsWholeLines()
 {
-    DravonRun run;
+    DravonRun run(shortTiming());
     // A slow stream, so that Esc lands in the middle of it.
     run.watch = [&run](MainWindow &window) {
         if (DravonRun::functionText(window) == QLatin1String("Downloading please wait...") &&

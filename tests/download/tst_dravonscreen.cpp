@@ -2,6 +2,7 @@
 
 #include "dravonrun.h"
 #include "mainwindow.h"
+#include "shorttiming.h"
 #include "testfiles.h"
 
 #include <QLabel>
@@ -21,7 +22,7 @@ private Q_SLOTS:
 
 void TestDravonScreen::scannerArrivingLateIsWaitedFor()
 {
-    DravonRun run;
+    DravonRun run(shortTiming());
     QVERIFY(run.run(
         {QStringLiteral("--answer-after"), QStringLiteral("2500"), QStringLiteral("--record"), QStringLiteral("A1")}));
     QCOMPARE(run.exitStatus, ExitStatus::Done);
@@ -33,7 +34,7 @@ void TestDravonScreen::scannerArrivingLateIsWaitedFor()
 
 void TestDravonScreen::yesToOverwriteStartsTheFileAfresh()
 {
-    DravonRun run;
+    DravonRun run(shortTiming());
     run.config.ExistingFileAction = ExistingFileCode::Ask;
     run.answers = {MessageBox::Answer::Yes};
     QVERIFY(TestFiles::write(run.outputPath(), "OLD\r\n"));
@@ -48,7 +49,7 @@ void TestDravonScreen::yesToOverwriteStartsTheFileAfresh()
 
 void TestDravonScreen::versionInPiecesAndLongTextsShownWhole()
 {
-    DravonRun run;
+    DravonRun run(shortTiming());
     const QString version = QStringLiteral("TK4-MX V2.10 ") + QString(60, u'v') + QStringLiteral(" END");
     const QString record = QStringLiteral("8001234567890") + QString(80, u'r') + QStringLiteral("Z");
     QString versionShown, versionTip, recordShown, recordTip;
@@ -64,7 +65,9 @@ void TestDravonScreen::versionInPiecesAndLongTextsShownWhole()
             recordTip = label5->toolTip();
         }
     };
-    // The version answer comes in pieces of 8 bytes, all within the second after its first byte.
+    // The version answer comes in pieces of 8 bytes, all within the second after its first byte: the program's own
+    // gather time.
+    run.timing.VersionGatherMs = CycleTiming{}.VersionGatherMs;
     QVERIFY(
         run.run({QStringLiteral("--version-text"), version, QStringLiteral("--record"), record,
                  QStringLiteral("--chunk"), QStringLiteral("8"), QStringLiteral("--chunk-gap"), QStringLiteral("20")}));
@@ -81,7 +84,7 @@ void TestDravonScreen::versionInPiecesAndLongTextsShownWhole()
 
 void TestDravonScreen::emptyRecordIsALine()
 {
-    DravonRun run;
+    DravonRun run(shortTiming());
     // Two CRs in a row: an empty record, formatted and written like any other.
     QVERIFY(run.run({QStringLiteral("--record"), QStringLiteral("A1"), QStringLiteral("--record"), QString(),
                      QStringLiteral("--record"), QStringLiteral("B2")}));

@@ -4,6 +4,7 @@
 #include "dravonrun.h"
 #include "mainwindow.h"
 #include "processname.h"
+#include "shorttiming.h"
 #include "testfiles.h"
 #include "uucplock.h"
 
@@ -62,7 +63,7 @@ void TestDravonStartup::refusedStartEndsWithOneMessage()
     QFETCH(bool, lockedByOther);
     QFETCH(QString, text);
     QFETCH(QString, detail);
-    DravonRun run;
+    DravonRun run(shortTiming());
     run.config.ComPort = comPort;
     run.config.BaudRate = baudRate;
     run.config.FieldSeparatorChar = separator;
@@ -95,7 +96,7 @@ void TestDravonStartup::refusedStartEndsWithOneMessage()
 
 void TestDravonStartup::declinedOverwriteTouchesNothing()
 {
-    DravonRun run;
+    DravonRun run(shortTiming());
     run.config.ExistingFileAction = ExistingFileCode::Ask;
     run.answers = {MessageBox::Answer::No};
     QFile old(run.workDir() + QStringLiteral("/OUTPUT.TXT"));
@@ -118,7 +119,8 @@ void TestDravonStartup::declinedOverwriteTouchesNothing()
 
 void TestDravonStartup::escWhileWaitingEndsBeforeAnyTraffic()
 {
-    DravonRun run;
+    DravonRun run(shortTiming());
+    run.timing.StartDelayMs = CycleTiming{}.StartDelayMs;
     bool pressed = false;
     run.watch = [&](MainWindow &window) {
         if (!pressed) {
@@ -135,7 +137,8 @@ void TestDravonStartup::escWhileWaitingEndsBeforeAnyTraffic()
 
 void TestDravonStartup::windowAtStart()
 {
-    DravonRun run;
+    DravonRun run(shortTiming());
+    run.timing.StartDelayMs = CycleTiming{}.StartDelayMs;
     QStringList visible, texts;
     QString title, function;
     QSize size;
@@ -170,7 +173,8 @@ void TestDravonStartup::windowAtStart()
 
 void TestDravonStartup::splashScreenComesFirst()
 {
-    DravonRun run;
+    DravonRun run(shortTiming());
+    run.timing.StartDelayMs = CycleTiming{}.StartDelayMs;
     run.config.SplashScreen = "1";
     run.watch = [](MainWindow &window) { QTest::keyClick(&window, Qt::Key_Escape); };
     QVERIFY(run.run({}, 5000));
@@ -182,7 +186,7 @@ void TestDravonStartup::splashScreenComesFirst()
 
 void TestDravonStartup::damagedSettingsAreNamed()
 {
-    DravonRun run;
+    DravonRun run(shortTiming());
     // A damaged file that said "do not clear", and a named pipe that once froze the start for good.
     const QString damaged = run.workDir() + QStringLiteral("/damaged.cfg");
     const QString pipe = run.workDir() + QStringLiteral("/pipe.cfg");
@@ -193,6 +197,7 @@ void TestDravonStartup::damagedSettingsAreNamed()
     QVERIFY(TestFiles::makeFifo(pipe));
     const FifoRescue rescue(pipe, FifoRescue::End::Writer);
     run.locationsBefore = {damaged, pipe};
+    run.timing.StartDelayMs = CycleTiming{}.StartDelayMs;
     run.watch = [](MainWindow &window) { QTest::keyClick(&window, Qt::Key_Escape); };
     QVERIFY(run.run({}, 5000));
     QVERIFY(!rescue.rescued());

@@ -6,6 +6,7 @@
 #include "recordformatter.h"
 #include "scannersimulator.h"
 #include "serialport.h"
+#include "shorttiming.h"
 #include "testfiles.h"
 #include "uucplock.h"
 
@@ -62,7 +63,8 @@ private Q_SLOTS:
 
 private:
     // Runs one plain download of what the simulator holds; false when the simulator or the port failed.
-    bool download(const QStringList &simulatorOptions, int announced, DownloadLimits limits);
+    bool download(const QStringList &simulatorOptions, int announced, DownloadLimits limits,
+                  CycleTiming timing = shortTiming());
 
     QTemporaryDir m_locks;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -86,7 +88,8 @@ void TestRecordDownload::init()
     m_raw.clear();
 }
 
-bool TestRecordDownload::download(const QStringList &simulatorOptions, int announced, DownloadLimits limits)
+bool TestRecordDownload::download(const QStringList &simulatorOptions, int announced, DownloadLimits limits,
+                                  CycleTiming timing)
 {
     ScannerSimulator sim;
     if (!sim.start(simulatorOptions))
@@ -104,7 +107,7 @@ bool TestRecordDownload::download(const QStringList &simulatorOptions, int annou
     CycleSteps steps(port, stop);
     m_result.recordTotal = announced;
     m_view.clock.start();
-    RecordDownload loop(*formatter, writer, m_view, steps, m_result, limits);
+    RecordDownload loop(*formatter, writer, m_view, steps, m_result, limits, timing);
     const bool silence = loop.run(false) == RecordDownload::End::Silence;
     m_returnedAt = m_view.clock.elapsed();
     m_raw = loop.raw();
@@ -162,16 +165,18 @@ void TestRecordDownload::bounds()
 
 void TestRecordDownload::progressShownBeforeTheSilence()
 {
-    // The whole burst waits in the buffer when reading starts and is read at once; then 2 s of silence follow.
+    // The whole burst waits in the buffer when reading starts and is read at once; then the program's own 2 s of
+    // silence follow, long enough to tell a display made at once from one made at the end.
+    const CycleTiming real;
     QVERIFY(
         download({QStringLiteral("--record"), QStringLiteral("A1"), QStringLiteral("--record"), QStringLiteral("B2")},
-                 2, DownloadLimits{}));
+                 2, DownloadLimits{}, real));
     QCOMPARE(m_view.bar, 2);
     QCOMPARE(m_view.record, QByteArray("B2"));
     // Shown when the records were read, not when the silence had already ended the download.
-    QVERIFY2(m_returnedAt - m_view.barShownAt >= RecordDownload::SilenceMs / 2,
+    QVERIFY2(m_returnedAt - m_view.barShownAt >= real.DownloadSilenceMs / 2,
              qPrintable(QStringLiteral("bar shown %1 ms before the end").arg(m_returnedAt - m_view.barShownAt)));
-    QVERIFY(m_returnedAt - m_view.recordShownAt >= RecordDownload::SilenceMs / 2);
+    QVERIFY(m_returnedAt - m_view.recordShownAt >= real.DownloadSilenceMs / 2);
 }
 
 QTEST_GUILESS_MAIN(TestRecordDownload)

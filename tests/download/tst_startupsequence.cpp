@@ -26,9 +26,10 @@ public:
         : m_stop(stop), m_answer(answer), m_stopDuring(std::move(stopDuring))
     {}
 
-    void showSplash() override
+    void showSplash(int ms) override
     {
         calls << QStringLiteral("splash");
+        splashMs = ms;
         if (m_stopDuring == QLatin1String("splash"))
             m_stop.bySystem(SIGTERM);
     }
@@ -43,6 +44,7 @@ public:
     void showWaiting() override { calls << QStringLiteral("waiting"); }
 
     QStringList calls;
+    int splashMs = -1;
 
 private:
     RunStop &m_stop;
@@ -144,10 +146,13 @@ void TestStartupSequence::ends()
     RunStop stop;
     RecordingView view(stop, answer, stopDuring);
     SerialPort port;
-    StartupSequence sequence({cfg});
+    CycleTiming timing;
+    timing.SplashMs = 123;
+    StartupSequence sequence({cfg}, timing);
     const std::optional<StartProblem> end = sequence.run(port, view, stop);
 
     QCOMPARE(view.calls, calls);
+    QCOMPARE(view.splashMs, calls.contains(QStringLiteral("splash")) ? 123 : -1);
     QCOMPARE(end.has_value(), problem >= 0);
     // The run goes on holding its port; every other end has given it back.
     QCOMPARE(port.isOpen(), problem < 0);
