@@ -211,6 +211,20 @@ int replaceFile(const QString &path, QByteArrayView bytes)
     return 0;
 }
 
+int createNewFile(const QByteArray &path, QByteArrayView bytes, mode_t mode)
+{
+    const int fd = openRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, mode);
+    if (fd < 0)
+        return errno;
+    int error = writeAll(fd, bytes).error;
+    if (const int closed = closeReporting(fd); error == 0)
+        error = closed;
+    // Half a file under a claimed name would read as someone else's: the name is given back instead.
+    if (error != 0)
+        ::unlink(path.constData());
+    return error;
+}
+
 QString systemText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));

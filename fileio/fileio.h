@@ -55,6 +55,11 @@ QByteArray folderOf(const QByteArray &path);
 // 0, or the system's error.
 int replaceFile(const QString &path, QByteArrayView bytes);
 
+// Creates the file only where nothing stands yet (not even a link, which is never followed), with exactly these
+// bytes: the way to claim a name that others claim the same way, such as a lock file. A file that could not be
+// written whole is removed again. 0, or the system's error (EEXIST when the name is taken).
+int createNewFile(const QByteArray &path, QByteArrayView bytes, mode_t mode = 0666);
+
 // The system's words for an error number.
 QString systemText(int error);
 

@@ -9,11 +9,38 @@
 namespace BluetoothMessages {
 
 // "Wand 7 (00:11:22:33:44:55)", or the address alone while bluetoothd has no name for it.
+inline QString scanner(const QString &name, const QString &address)
+{
+    if (name.isEmpty() || name.compare(address, Qt::CaseInsensitive) == 0)
+        return address;
+    return QStringLiteral("%1 (%2)").arg(name, address);
+}
 template <typename Facts> QString scanner(const Facts &facts)
 {
-    if (facts.name.isEmpty() || facts.name.compare(facts.address, Qt::CaseInsensitive) == 0)
-        return facts.address;
-    return QStringLiteral("%1 (%2)").arg(facts.name, facts.address);
+    return scanner(facts.name, facts.address);
+}
+
+// Why a Bluetooth scanner cannot be reached, as clauses: the programs, when a port does not open, and
+// zorvalinex-check, when it judges a port beforehand, give the same reasons in the same words.
+inline const QString WhyNotRunning = QStringLiteral("bluetoothd is not running");
+inline const QString WhyNoAdapter = QStringLiteral("this computer has no Bluetooth adapter");
+inline const QString WhyAdapterOff = QStringLiteral("the Bluetooth adapter is off");
+inline QString whyNotPaired(const QString &address)
+{
+    return QStringLiteral("%1 is not paired with this computer").arg(address);
+}
+
+// The start of the fix for a scanner that is not paired; the caller says what to do next.
+inline const QString PairInSettings =
+    QStringLiteral("Pair it in the desktop's Bluetooth settings (or with bluetoothctl)");
+
+// The fix for a scanner without the SPP service. barcode: the setting barcode's name, where the reader has the charts
+// at hand; empty where the scanner's manual names it.
+inline QString sppModeFix(const QString &barcode)
+{
+    return QStringLiteral("Put it in SPP mode with its %1setting barcode; if it is in SPP mode already, remove it and "
+                          "pair it again, so that its services are read anew.")
+        .arg(barcode.isEmpty() ? QString() : barcode + QLatin1Char(' '));
 }
 
 // Error is SerialPort::OpenError and Facts its BluetoothFacts; templates, so that this header needs nothing but
@@ -24,33 +51,29 @@ template <typename Error, typename Facts> QString openFailure(Error error, const
     const QString who = scanner(facts);
     switch (error) {
     case E::BluetoothNotRunning:
-        return QStringLiteral("COM%1 is the Bluetooth scanner %2, but bluetoothd is not running. Start the Bluetooth "
-                              "service (sudo systemctl start bluetooth), or bind the scanner with rfcomm bind and "
-                              "use that port.")
+        return QStringLiteral("COM%1 is the Bluetooth scanner %2, but %3. Start the Bluetooth service (sudo systemctl "
+                              "start bluetooth), or bind the scanner with rfcomm bind and use that port.")
             .arg(facts.portNumber)
-            .arg(who);
+            .arg(who, WhyNotRunning);
     case E::NoAdapter:
-        return QStringLiteral("COM%1 is the Bluetooth scanner %2, but this computer has no Bluetooth adapter. Plug "
-                              "one in, then try again.")
+        return QStringLiteral("COM%1 is the Bluetooth scanner %2, but %3. Plug one in, then try again.")
             .arg(facts.portNumber)
-            .arg(who);
+            .arg(who, WhyNoAdapter);
     case E::AdapterOff:
-        return QStringLiteral("COM%1 is the Bluetooth scanner %2, but the Bluetooth adapter is off. Turn Bluetooth on "
-                              "in the desktop's settings (or: bluetoothctl power on), then try again.")
+        return QStringLiteral("COM%1 is the Bluetooth scanner %2, but %3. Turn Bluetooth on in the desktop's settings "
+                              "(or: bluetoothctl power on), then try again.")
             .arg(facts.portNumber)
-            .arg(who);
+            .arg(who, WhyAdapterOff);
     case E::NotPaired:
         // The address first: it is what the operator compares with the desktop's Bluetooth settings.
-        return QStringLiteral("The Bluetooth scanner %1 is not paired with this computer%2. Pair it in the desktop's "
-                              "Bluetooth settings (or with bluetoothctl), then try again.")
-            .arg(facts.address, facts.name.isEmpty() || facts.name == facts.address
-                                    ? QString()
-                                    : QStringLiteral(" (bluetoothd knows it as \"%1\")").arg(facts.name));
+        return QStringLiteral("The Bluetooth scanner %1%2. %3, then try again.")
+            .arg(whyNotPaired(facts.address),
+                 facts.name.isEmpty() || facts.name == facts.address
+                     ? QString()
+                     : QStringLiteral(" (bluetoothd knows it as \"%1\")").arg(facts.name),
+                 PairInSettings);
     case E::NoSppService:
-        return QStringLiteral("The Bluetooth scanner %1 offers no SPP service. Put it in SPP mode with its setting "
-                              "barcode; if it is in SPP mode already, remove it and pair it again, so that its "
-                              "services are read anew.")
-            .arg(who);
+        return QStringLiteral("The Bluetooth scanner %1 offers no SPP service. %2").arg(who, sppModeFix({}));
     case E::OutOfReach:
         return QStringLiteral("The Bluetooth scanner %1 is out of reach or turned off. Turn it on, bring it closer, "
                               "then try again.")

@@ -2,6 +2,7 @@
 
 #include "portmap.h"
 
+#include "fileio.h"
 #include "linkmessages.h"
 #include "portnaming.h"
 
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -234,10 +234,10 @@ bool PortMapFile::write(QString *error) const
             *error = LinkMessages::cannotCreateFolder(info.absolutePath());
         return false;
     }
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toBytes()) < 0 || !file.commit()) {
+    // Replaced whole: a program that reads the ports meanwhile sees the old entries or the new ones, never half.
+    if (const int failed = replaceFile(m_path, toBytes()); failed != 0) {
         if (error)
-            *error = file.errorString();
+            *error = systemText(failed);
         return false;
     }
     return true;

@@ -2,6 +2,8 @@
 
 #include "uucplock.h"
 
+#include "fileio.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -92,20 +94,16 @@ UucpLock::Result UucpLock::acquire(const QString &device)
     const QByteArray path = QFile::encodeName(m_path);
     // Twice at most: once more after removing a stale lock.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            // Ten columns, right-aligned, and a line feed: the form every other program reads.
-            char text[32];
-            const int length = std::snprintf(text, sizeof text, "%10ld\n", static_cast<long>(::getpid()));
-            const bool written = ::write(fd, text, static_cast<size_t>(length)) == length;
-            if (::close(fd) != 0 || !written) {
-                ::unlink(path.constData());
-                return Result::NotTaken;
-            }
+        // Ten columns, right-aligned, and a line feed: the form every other program reads.
+        char text[32];
+        const int length = std::snprintf(text, sizeof text, "%10ld\n", static_cast<long>(::getpid()));
+        // Exclusive: whoever creates the name holds the device. A file not written whole is gone again.
+        const int error = createNewFile(path, QByteArrayView(text, length), 0644);
+        if (error == 0) {
             m_held = true;
             return Result::Taken;
         }
-        if (errno != EEXIST)
+        if (error != EEXIST)
             return Result::NotTaken;
         const qint64 holder = readHolder(path);
         // A file that names no process may be one being written this very moment: never take it away.

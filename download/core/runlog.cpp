@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -100,8 +99,9 @@ bool RunLog::append(const QString &line, const QDateTime &when)
     const OpenedFile log = openRegularFile(QFile::encodeName(path()), O_WRONLY | O_APPEND | O_CREAT, 0600);
     if (!log.ok())
         return false;
-    const bool written = writeAll(log.fd, entry).ok();
-    ::close(log.fd);
+    const bool sent = writeAll(log.fd, entry).ok();
+    // Some file systems report a failed write only when the file is closed.
+    const bool written = closeReporting(log.fd) == 0 && sent;
     // Without the lock another run may be trimming; the next run trims instead.
     if (written && lock.held())
         trim();
@@ -137,8 +137,6 @@ void RunLog::trim() const
             return;           // no more lines than kept
         start = earliest + 1; // the part read began inside a line
     }
-    QSaveFile out(path());
-    if (out.open(QIODevice::WriteOnly) &&
-        out.write(tail.constData() + start, tail.size() - start) == tail.size() - start)
-        out.commit();
+    // Replaced whole, so that a failed write (a full disk) leaves the longer log rather than a cut one.
+    replaceFile(path(), QByteArrayView(tail).sliced(start));
 }

@@ -19,8 +19,6 @@ public:
 
     explicit StopSignals(QObject *parent = nullptr);
     ~StopSignals() override;
-    // False when the pipe or the handlers could not be set up; the default actions then stay.
-    bool isWatching() const { return m_notifier != nullptr; }
 
 Q_SIGNALS:
     void arrived(int signal);

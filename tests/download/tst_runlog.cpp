@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "fileio.h"
 #include "runlog.h"
 #include "testfiles.h"
 
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void stampIsLocalTimeWithItsOffset();
     void keepsTheNewestThousandLines_data();
     void keepsTheNewestThousandLines();
+    void trimOnAFullDiskLeavesTheLogWhole();
     void unwritableLogIsSkipped_data();
     void unwritableLogIsSkipped();
     void anotherRunHoldingTheLogCostsNoLine();
@@ -108,6 +110,21 @@ void TestRunLog::keepsTheNewestThousandLines()
     QVERIFY(log.append(QStringLiteral("new"), When));
     QCOMPARE(TestFiles::read(log.path()), numberedLines(firstKept, oldLines) + "2025-03-04T09:30:15+01:00 new\n");
     // Trimming wrote the file aside and renamed it: nothing else is left in the folder.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("dravon.log")});
+}
+
+void TestRunLog::trimOnAFullDiskLeavesTheLogWhole()
+{
+    QTemporaryDir dir;
+    RunLog log(dir.path());
+    QVERIFY(TestFiles::write(log.path(), numberedLines(1, 1000)));
+    const QByteArray entry = "2025-03-04T09:30:15+01:00 new\n";
+    // Room for the new line, none for the trimmed copy: the longer log stays rather than a cut one.
+    setDiskRoomForTests(entry.size());
+    const bool appended = log.append(QStringLiteral("new"), When);
+    setDiskRoomForTests(-1);
+    QVERIFY(appended);
+    QCOMPARE(TestFiles::read(log.path()), numberedLines(1, 1000) + entry);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("dravon.log")});
 }
 

@@ -59,6 +59,14 @@ private Q_SLOTS:
     void fullDiskNeverReplacesAGoodFile();
     void replaceFileRefusesAFolder();
 
+    void createNewFileClaimsAFreeName();
+    void createNewFileNeverTakesAName_data();
+    void createNewFileNeverTakesAName();
+    void createNewFileWhereNoFileCanBe_data();
+    void createNewFileWhereNoFileCanBe();
+    void fullDiskGivesTheNewNameBack_data();
+    void fullDiskGivesTheNewNameBack();
+
     void folderOfAPath_data();
     void folderOfAPath();
 
@@ -208,6 +216,78 @@ void TestFileIo::replaceFileRefusesAFolder()
     QVERIFY(QDir().mkdir(path));
     QCOMPARE(replaceFile(path, "x"), EISDIR);
     QVERIFY(QFileInfo(path).isDir());
+}
+
+void TestFileIo::createNewFileClaimsAFreeName()
+{
+    const QString path = m_folder->filePath(QStringLiteral("LCK..rfcomm0"));
+    QCOMPARE(createNewFile(QFile::encodeName(path), "      4242\n", 0600), 0);
+    QCOMPARE(contents(path), QByteArray("      4242\n"));
+    struct stat info = {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 07777, 0600u);
+}
+
+void TestFileIo::createNewFileNeverTakesAName_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addRow("a file") << QStringLiteral("file");
+    // Following the link would create a file wherever it points.
+    QTest::addRow("a link to nothing") << QStringLiteral("link");
+    QTest::addRow("a folder") << QStringLiteral("folder");
+}
+
+void TestFileIo::createNewFileNeverTakesAName()
+{
+    QFETCH(QString, what);
+    const QString path = m_folder->filePath(QStringLiteral("LCK..rfcomm0"));
+    if (what == QLatin1String("file"))
+        QVERIFY(writeFile(path, "      1234\n"));
+    else if (what == QLatin1String("link"))
+        QVERIFY(QFile::link(QStringLiteral("elsewhere"), path));
+    else
+        QVERIFY(QDir().mkdir(path));
+    QCOMPARE(createNewFile(QFile::encodeName(path), "      4242\n"), EEXIST);
+    if (what == QLatin1String("file"))
+        QCOMPARE(contents(path), QByteArray("      1234\n"));
+    QVERIFY(!QFile::exists(m_folder->filePath(QStringLiteral("elsewhere"))));
+}
+
+void TestFileIo::createNewFileWhereNoFileCanBe_data()
+{
+    // Both fail as root too, unlike a folder without write permission.
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("error");
+    QTest::addRow("folder missing") << QStringLiteral("missing") << ENOENT;
+    QTest::addRow("a file in the folder's place") << QStringLiteral("file") << ENOTDIR;
+}
+
+void TestFileIo::createNewFileWhereNoFileCanBe()
+{
+    QFETCH(QString, folder);
+    QFETCH(int, error);
+    QVERIFY(writeFile(m_folder->filePath(QStringLiteral("file")), "x"));
+    const QString path = m_folder->filePath(folder + QStringLiteral("/LCK..rfcomm0"));
+    QCOMPARE(createNewFile(QFile::encodeName(path), "      4242\n"), error);
+}
+
+void TestFileIo::fullDiskGivesTheNewNameBack_data()
+{
+    QTest::addColumn<qint64>("room");
+    QTest::addRow("disk full before the first byte") << qint64(0);
+    QTest::addRow("disk full one byte before the end") << qint64(10);
+}
+
+void TestFileIo::fullDiskGivesTheNewNameBack()
+{
+    // Half a lock file would name no process, and others would wait on it for ever.
+    QFETCH(qint64, room);
+    const QString path = m_folder->filePath(QStringLiteral("LCK..rfcomm0"));
+    setDiskRoomForTests(room);
+    QCOMPARE(createNewFile(QFile::encodeName(path), "      4242\n"), ENOSPC);
+    setDiskRoomForTests(-1);
+    QVERIFY(entries(m_folder->path()).isEmpty());
+    QCOMPARE(createNewFile(QFile::encodeName(path), "      4242\n"), 0);
 }
 
 void TestFileIo::folderOfAPath_data()

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "fileio.h"
 #include "portmap.h"
 #include "serialport.h"
 #include "testfiles.h"
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void assignAndRemoveKeepOtherLines_data();
     void assignAndRemoveKeepOtherLines();
     void writeRenamesOverTheOldFile();
+    void failedWriteKeepsTheOldFile_data();
+    void failedWriteKeepsTheOldFile();
     void userEntryWinsOverSite();
     void onlyAPlainFileIsRead_data();
     void onlyAPlainFileIsRead();
@@ -212,6 +215,40 @@ void TestPortMap::writeRenamesOverTheOldFile()
     QVERIFY(after.st_ino != before.st_ino);
     QCOMPARE(after.st_mode & 0777, 0640u);
     QVERIFY(!TestFiles::read(m_user).contains("COM1"));
+}
+
+void TestPortMap::failedWriteKeepsTheOldFile_data()
+{
+    // A folder without write permission would not stop the superuser the tests may run as.
+    QTest::addColumn<QString>("blocker");
+    QTest::addColumn<QString>("why");
+    QTest::addRow("disk full") << QStringLiteral("disk") << QStringLiteral("No space left on device");
+    QTest::addRow("a folder in the file's place") << QStringLiteral("folder") << QStringLiteral("Is a directory");
+}
+
+void TestPortMap::failedWriteKeepsTheOldFile()
+{
+    QFETCH(QString, blocker);
+    QFETCH(QString, why);
+    const QByteArray old = "# mine\nCOM1 = 00:11:22:33:44:55\n";
+    if (blocker == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(m_user));
+    else
+        writeFile(m_user, old);
+    PortMapFile file(m_user);
+    file.parse(old);
+    file.assign(2, device("/dev/ttyUSB0"));
+    if (blocker == QLatin1String("disk"))
+        setDiskRoomForTests(5);
+    QString error;
+    const bool written = file.write(&error);
+    setDiskRoomForTests(-1);
+    QVERIFY(!written);
+    QCOMPARE(error, why);
+    if (blocker == QLatin1String("disk"))
+        QCOMPARE(TestFiles::read(m_user), old);
+    QCOMPARE(QDir(QFileInfo(m_user).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("ports.conf")});
 }
 
 void TestPortMap::userEntryWinsOverSite()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "scannersimulator.h"
+#include "simulatorclient.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -10,14 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -43,133 +38,23 @@ const QByteArray BatteryReply = QByteArrayLiteral("Battery: 4.05V\r");
 // An empty piece in a list of pieces stands for a pause long enough to count as a client that went away.
 constexpr int VanishedClientPauseMs = 700;
 
-// The client end of the link: a device opened as a program opens a serial device (open(2) and raw mode), or a
-// connected socket.
-class Client
-{
-public:
-    explicit Client(const QString &path)
-    {
-        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        struct termios mode;
-        if (m_fd >= 0 && ::tcgetattr(m_fd, &mode) == 0) {
-            ::cfmakeraw(&mode);
-            ::tcsetattr(m_fd, TCSANOW, &mode);
-        }
-    }
-    // Takes over a connected descriptor.
-    explicit Client(int fd) : m_fd(fd) {}
-    ~Client()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Client(const Client &) = delete;
-    Client &operator=(const Client &) = delete;
-
-    static std::unique_ptr<Client> connectTo(const QString &socketPath)
-    {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        struct sockaddr_un address = {};
-        address.sun_family = AF_UNIX;
-        const QByteArray path = QFile::encodeName(socketPath);
-        if (fd < 0 || path.size() >= qsizetype(sizeof address.sun_path))
-            return std::make_unique<Client>(-1);
-        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-        if (::connect(fd, reinterpret_cast<const struct sockaddr *>(&address), sizeof address) != 0) {
-            ::close(fd);
-            return std::make_unique<Client>(-1);
-        }
-        return std::make_unique<Client>(fd);
-    }
-
-    bool isOpen() const { return m_fd >= 0; }
-
-    bool send(const QByteArray &data)
-    {
-        qsizetype sent = 0;
-        while (sent < data.size()) {
-            const ssize_t n = ::write(m_fd, data.constData() + sent, size_t(data.size() - sent));
-            if (n < 0 && errno != EAGAIN && errno != EINTR)
-                return false;
-            if (n > 0)
-                sent += n;
-            else if (!waitFor(POLLOUT, 2000))
-                return false;
-        }
-        return true;
-    }
-
-    // Reads until at least atLeast bytes came (or timeoutMs passed), then on until quietMs pass without a byte,
-    // so that anything sent beyond the expected bytes is caught too.
-    QByteArray read(qsizetype atLeast, int timeoutMs = 3000, int quietMs = 50)
-    {
-        QByteArray received;
-        QElapsedTimer clock;
-        clock.start();
-        for (;;) {
-            const int wait = received.size() < atLeast ? int(qMax<qint64>(0, timeoutMs - clock.elapsed())) : quietMs;
-            if (!waitFor(POLLIN, wait))
-                return received;
-            char buffer[65536];
-            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
-            if (n <= 0)
-                return received;
-            received.append(buffer, n);
-        }
-    }
-
-    // Nothing at all for quietMs.
-    QByteArray readSilence(int quietMs = 300) { return read(0, 0, quietMs); }
-
-    // True once the link hangs up; what arrived before goes to received.
-    bool waitForHangUp(int timeoutMs, QByteArray &received)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < timeoutMs) {
-            struct pollfd link = {m_fd, POLLIN, 0};
-            if (::poll(&link, 1, int(timeoutMs - clock.elapsed())) <= 0)
-                continue;
-            char buffer[4096];
-            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
-            if (n > 0)
-                received.append(buffer, n);
-            else if (n == 0 || errno == EIO)
-                return true;
-            else if (link.revents & POLLHUP)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    bool waitFor(short events, int timeoutMs)
-    {
-        struct pollfd link = {m_fd, events, 0};
-        return ::poll(&link, 1, timeoutMs) > 0 && (link.revents & events);
-    }
-
-    int m_fd = -1;
-};
-
 // How the test reaches the simulator: the pty a program opens as a serial device, a Unix socket, or one end of a
 // socketpair, as a Bluetooth link hands it over.
 enum class Link { Pty, Socket, Fd };
 
 // Starts the simulator on the link and connects a client to it; a client that is not open on failure.
-std::unique_ptr<Client> startOn(ScannerSimulator &sim, Link link, const QStringList &args)
+std::unique_ptr<SimulatorClient> startOn(ScannerSimulator &sim, Link link, const QStringList &args)
 {
     switch (link) {
     case Link::Pty:
         if (!sim.start(args))
             break;
-        return std::make_unique<Client>(sim.devicePath());
+        return std::make_unique<SimulatorClient>(sim.devicePath());
     case Link::Socket: {
         const QString path = sim.startOnSocket(args);
         if (path.isEmpty())
             break;
-        return Client::connectTo(path);
+        return SimulatorClient::connectTo(path);
     }
     case Link::Fd: {
         int pair[2];
@@ -179,10 +64,10 @@ std::unique_ptr<Client> startOn(ScannerSimulator &sim, Link link, const QStringL
             ::close(pair[0]);
             break;
         }
-        return std::make_unique<Client>(pair[0]);
+        return std::make_unique<SimulatorClient>(pair[0]);
     }
     }
-    return std::make_unique<Client>(-1);
+    return std::make_unique<SimulatorClient>(-1);
 }
 
 // Adds a row for the pty under its name and the same row over a socket: the scanner must not depend on its link.
@@ -250,9 +135,9 @@ std::pair<QStringList, QString> linkIn(const QString &folder, Link link)
             folder + QStringLiteral("/COM3")};
 }
 
-std::unique_ptr<Client> clientOf(Link link, const QString &path)
+std::unique_ptr<SimulatorClient> clientOf(Link link, const QString &path)
 {
-    return link == Link::Socket ? Client::connectTo(path) : std::make_unique<Client>(path);
+    return link == Link::Socket ? SimulatorClient::connectTo(path) : std::make_unique<SimulatorClient>(path);
 }
 
 } // namespace
@@ -346,7 +231,7 @@ void TestScannerSim::replies()
     QFETCH(QByteArray, reply);
 
     ScannerSimulator sim;
-    const std::unique_ptr<Client> client = startOn(sim, link, args);
+    const std::unique_ptr<SimulatorClient> client = startOn(sim, link, args);
     QVERIFY(client->isOpen());
     QVERIFY(client->send(frame));
     // Replies go out in order, so the probe's reply coming first shows that the frame got none.
@@ -358,7 +243,7 @@ void TestScannerSim::silentScannerNeverAnswers()
 {
     ScannerSimulator sim;
     QVERIFY(sim.start({QStringLiteral("--silent"), QStringLiteral("--record"), QStringLiteral("A1")}));
-    Client client(sim.devicePath());
+    SimulatorClient client(sim.devicePath());
     QVERIFY(client.isOpen());
     QVERIFY(client.send(Version + TotalRecords + ScanPacket + Download));
     QCOMPARE(client.readSilence(), QByteArray());
@@ -421,7 +306,7 @@ void TestScannerSim::download()
 
     QFETCH(Link, link);
     ScannerSimulator sim;
-    const std::unique_ptr<Client> client = startOn(sim, link, args);
+    const std::unique_ptr<SimulatorClient> client = startOn(sim, link, args);
     QVERIFY(client->isOpen());
     QVERIFY(client->send(Download));
     // No end marker: exactly these bytes and nothing more, which the probe's reply right after them shows.
@@ -440,7 +325,8 @@ void TestScannerSim::generatedRecords()
 {
     QFETCH(Link, link);
     ScannerSimulator sim;
-    const std::unique_ptr<Client> client = startOn(sim, link, {QStringLiteral("--generate"), QStringLiteral("20000")});
+    const std::unique_ptr<SimulatorClient> client =
+        startOn(sim, link, {QStringLiteral("--generate"), QStringLiteral("20000")});
     QVERIFY(client->isOpen());
     QVERIFY(client->send(TotalRecords));
     QCOMPARE(client->read(19), QByteArrayLiteral("Stored recs: 20000\r"));
@@ -463,7 +349,7 @@ void TestScannerSim::clearMemoryEmptiesStore()
     ScannerSimulator sim;
     QVERIFY(sim.start(
         {QStringLiteral("--record"), QStringLiteral("A1"), QStringLiteral("--record"), QStringLiteral("B2")}));
-    Client client(sim.devicePath());
+    SimulatorClient client(sim.devicePath());
     QVERIFY(client.isOpen());
     QVERIFY(client.send(TotalRecords));
     QCOMPARE(client.read(15), QByteArrayLiteral("Stored recs: 2\r"));
@@ -518,7 +404,7 @@ void TestScannerSim::framing()
 
     ScannerSimulator sim;
     QVERIFY(sim.start({}));
-    Client client(sim.devicePath());
+    SimulatorClient client(sim.devicePath());
     QVERIFY(client.isOpen());
     for (const QByteArray &piece : std::as_const(pieces)) {
         if (piece.isEmpty()) {
@@ -574,7 +460,7 @@ void TestScannerSim::linkClosed()
     QFETCH(QByteArray, beforeHangUp);
 
     ScannerSimulator sim;
-    const std::unique_ptr<Client> client = startOn(sim, link, args);
+    const std::unique_ptr<SimulatorClient> client = startOn(sim, link, args);
     QVERIFY(client->isOpen());
     QVERIFY(client->send(frame));
     QByteArray received;
@@ -583,7 +469,7 @@ void TestScannerSim::linkClosed()
     if (link == Link::Socket) {
         // The scanner comes back into reach with its records: the next client meets it as the first did.
         QVERIFY(sim.isRunning());
-        const std::unique_ptr<Client> next = Client::connectTo(sim.socketPath());
+        const std::unique_ptr<SimulatorClient> next = SimulatorClient::connectTo(sim.socketPath());
         QVERIFY(next->isOpen());
         QVERIFY(next->send(frame));
         received.clear();
@@ -603,13 +489,13 @@ void TestScannerSim::socketServesOneClientAtATime()
     ScannerSimulator sim;
     const QString path = sim.startOnSocket({});
     QVERIFY(!path.isEmpty());
-    std::unique_ptr<Client> first = Client::connectTo(path);
+    std::unique_ptr<SimulatorClient> first = SimulatorClient::connectTo(path);
     QVERIFY(first->isOpen());
     QVERIFY(first->send(Version));
     QCOMPARE(first->read(VersionReply.size()), VersionReply);
 
     // A second client waits while the first holds the scanner.
-    const std::unique_ptr<Client> second = Client::connectTo(path);
+    const std::unique_ptr<SimulatorClient> second = SimulatorClient::connectTo(path);
     QVERIFY(second->isOpen());
     QVERIFY(second->send(Battery));
     QCOMPARE(second->readSilence(), QByteArray());
@@ -630,7 +516,7 @@ void TestScannerSim::socketServesOneClientAtATime()
 void TestScannerSim::descriptorEndsWithItsClient()
 {
     ScannerSimulator sim;
-    std::unique_ptr<Client> client = startOn(sim, Link::Fd, {});
+    std::unique_ptr<SimulatorClient> client = startOn(sim, Link::Fd, {});
     QVERIFY(client->isOpen());
     QVERIFY(client->send(Version));
     QCOMPARE(client->read(VersionReply.size()), VersionReply);
@@ -646,7 +532,7 @@ void TestScannerSim::clientsComeAndGo()
     QVERIFY(sim.start({}, 4));
     QVERIFY(sim.devicePath().endsWith(QStringLiteral("COM4")));
     for (int round = 0; round < 3; ++round) {
-        Client client(sim.devicePath());
+        SimulatorClient client(sim.devicePath());
         QVERIFY(client.isOpen());
         QVERIFY(client.send(Version));
         QCOMPARE(client.read(VersionReply.size()), VersionReply);
@@ -683,7 +569,7 @@ void TestScannerSim::oneSimulatorPerLink()
                               QByteArray::number(first.process().processId()) + ")"),
              message.constData());
 
-    const std::unique_ptr<Client> client = clientOf(link, path);
+    const std::unique_ptr<SimulatorClient> client = clientOf(link, path);
     QVERIFY(client->isOpen());
     QVERIFY(client->send(Version));
     QCOMPARE(client->read(VersionReply.size()), VersionReply);
@@ -708,7 +594,7 @@ void TestScannerSim::killedSimulatorDoesNotBlockTheNext()
     SimProcess next;
     QVERIFY(next.start(args));
     {
-        const std::unique_ptr<Client> client = clientOf(link, path);
+        const std::unique_ptr<SimulatorClient> client = clientOf(link, path);
         QVERIFY(client->isOpen());
         QVERIFY(client->send(Version));
         QCOMPARE(client->read(VersionReply.size()), VersionReply);
@@ -726,7 +612,7 @@ void TestScannerSim::liveLinesStartAtFirstFrame()
     ScannerSimulator sim;
     QVERIFY(sim.start({QStringLiteral("--live"), QStringLiteral("L1"), QStringLiteral("--live"), QStringLiteral("L2"),
                        QStringLiteral("--live-interval"), QStringLiteral("50")}));
-    Client client(sim.devicePath());
+    SimulatorClient client(sim.devicePath());
     QVERIFY(client.isOpen());
     QCOMPARE(client.readSilence(), QByteArray());
     QVERIFY(client.send(hexBytes("BA 05 10")));
@@ -742,7 +628,7 @@ void TestScannerSim::liveBurstWaitsForItsSignal()
         sim.start({QStringLiteral("--live"), QStringLiteral("L1"), QStringLiteral("--live-generate"),
                    QStringLiteral("2"), QStringLiteral("--live-burst"), QStringLiteral("--live-on-signal"),
                    QStringLiteral("--live-interval"), QStringLiteral("0"), QStringLiteral("--live-bytes"), rawFile}));
-    Client client(sim.devicePath());
+    SimulatorClient client(sim.devicePath());
     QVERIFY(client.isOpen());
     // A frame does not start them; only the signal does, and then all come at once.
     QVERIFY(client.send(hexBytes("BA 05 10")));
@@ -759,7 +645,7 @@ void TestScannerSim::lateScannerIgnoresEarlyFrames()
     ScannerSimulator sim;
     QVERIFY(sim.start({QStringLiteral("--answer-after"), QString::number(answerAfterMs)}));
     sinceStart.start(); // later than the simulator's own clock, so waiting this out is enough
-    Client client(sim.devicePath());
+    SimulatorClient client(sim.devicePath());
     QVERIFY(client.isOpen());
     QVERIFY(client.send(Version));
     QCOMPARE(client.readSilence(), QByteArray());
@@ -774,7 +660,7 @@ void TestScannerSim::delayedReply()
 {
     ScannerSimulator sim;
     QVERIFY(sim.start({QStringLiteral("--delay"), QStringLiteral("400")}));
-    Client client(sim.devicePath());
+    SimulatorClient client(sim.devicePath());
     QVERIFY(client.isOpen());
     QVERIFY(client.send(Version));
     QCOMPARE(client.readSilence(150), QByteArray());

@@ -2,6 +2,7 @@
 
 #include "bluetoothcheck.h"
 
+#include "checkbluetoothmessages.h"
 #include "checkmessages.h"
 #include "setupchecks.h"
 

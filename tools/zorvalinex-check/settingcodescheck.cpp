@@ -4,6 +4,7 @@
 
 #include "chartcodes.h"
 #include "checkmessages.h"
+#include "checksettingcodesmessages.h"
 #include "settingcodes.h"
 #include "setupchecks.h"
 

@@ -2,7 +2,12 @@
 
 #include "setupchecks.h"
 
+#include "checkbluetoothmessages.h"
 #include "checkmessages.h"
+#include "checkmodemmanagermessages.h"
+#include "checkportsmessages.h"
+#include "checkresultmessages.h"
+#include "checksettingsmessages.h"
 #include "configfile.h"
 #include "configreadings.h"
 #include "configsource.h"
