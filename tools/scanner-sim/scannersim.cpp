@@ -6,10 +6,15 @@
 #include "scannerbytes.h"
 #include "socketlink.h"
 
+#include "fileio.h"
+
+#include <QFile>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -33,15 +38,24 @@ QByteArray hex(const QByteArray &bytes)
 
 ScannerSim::ScannerSim(const SimOptions &options) : m_options(options), m_records(options.records) {}
 
+ScannerSim::~ScannerSim()
+{
+    if (m_logFd >= 0)
+        ::close(m_logFd);
+}
+
 bool ScannerSim::open(QString &error)
 {
     m_clock.start();
     if (!m_options.logFile.isEmpty()) {
-        m_log.setFileName(m_options.logFile);
-        if (!m_log.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            error = QStringLiteral("cannot open the log %1: %2").arg(m_options.logFile, m_log.errorString());
+        const OpenedFile log =
+            openRegularFile(QFile::encodeName(m_options.logFile), O_WRONLY | O_APPEND | O_CREAT, 0644);
+        if (!log.ok()) {
+            const QString why = log.error ? systemText(log.error) : QStringLiteral("not a regular file");
+            error = QStringLiteral("cannot open the log %1: %2").arg(m_options.logFile, why);
             return false;
         }
+        m_logFd = log.fd;
     }
     if (!m_options.socketPath.isEmpty()) {
         auto link = std::make_unique<SocketLink>();
@@ -428,9 +442,8 @@ int ScannerSim::pollTimeout(qint64 now) const
 
 void ScannerSim::log(const QByteArray &line)
 {
-    if (!m_log.isOpen())
+    if (m_logFd < 0)
         return;
-    // Flushed line by line: tests read the log while we run.
-    m_log.write(line + '\n');
-    m_log.flush();
+    // Written line by line, unbuffered: tests read the log while we run.
+    writeAll(m_logFd, line, "\n");
 }

@@ -8,7 +8,6 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QList>
 
 #include <csignal>
@@ -20,6 +19,9 @@ class ScannerSim
 {
 public:
     explicit ScannerSim(const SimOptions &options);
+    ~ScannerSim();
+    ScannerSim(const ScannerSim &) = delete;
+    ScannerSim &operator=(const ScannerSim &) = delete;
 
     bool open(QString &error);
     // What the "ready" line names.
@@ -59,7 +61,7 @@ private:
     QList<QByteArray> m_records;
     std::unique_ptr<SimLink> m_link;
     FrameParser m_parser;
-    QFile m_log;
+    int m_logFd = -1; // the frame log, when asked for
     QElapsedTimer m_clock;
 
     std::deque<Outgoing> m_queue;
