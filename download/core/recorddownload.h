@@ -5,6 +5,7 @@
 #include "cycleresult.h"
 #include "cyclesteps.h"
 #include "recordstream.h"
+#include "scannertiming.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
