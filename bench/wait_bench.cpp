@@ -58,7 +58,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    measure("PauseMs", ms, [&] { return PauseMs(ms) ? "elapsed" : "stopped"; });
+    measure("pauseMs", ms, [&] { return pauseMs(ms) ? "elapsed" : "stopped"; });
     measure("waitForInput", ms, [&] {
         switch (waitForInput(port, ms)) {
         case WaitResult::Timeout:

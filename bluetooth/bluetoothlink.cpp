@@ -19,7 +19,6 @@ namespace {
 // Long enough for bluetoothd's page time-out (about 5 s), the SDP look-up behind ConnectProfile, and an agent that
 // asks for a PIN.
 constexpr int ConnectTimeoutMs = 30000;
-constexpr int QueryTimeoutMs = 5000;
 // bluetoothd hands the socket over before it answers ConnectProfile; a success with nothing handed over within this
 // time is a link it still counts as up.
 constexpr int StaleLinkWaitMs = 1000;
@@ -119,7 +118,7 @@ void BluetoothLink::readObjects(quint64 step, std::function<void()> then)
     QDBusMessage query = QDBusMessage::createMethodCall(
         Bluez::Service, QStringLiteral("/"), Bluez::ObjectManagerInterface, QStringLiteral("GetManagedObjects"));
     query.setAutoStartService(false);
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(query, QueryTimeoutMs), this);
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(query, Bluez::QueryTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, step, then] {
         watcher->deleteLater();
         if (step != m_step)

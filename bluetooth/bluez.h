@@ -19,6 +19,8 @@ inline const QString ProfileManagerPath = QStringLiteral("/org/bluez");
 inline const QString ObjectManagerInterface = QStringLiteral("org.freedesktop.DBus.ObjectManager");
 inline const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 inline const QString SppUuid = QStringLiteral("00001101-0000-1000-8000-00805f9b34fb");
+// How long bluetoothd may take to list its objects before it counts as not answering.
+inline constexpr int QueryTimeoutMs = 5000;
 
 // a{oa{sa{sv}}}, the answer of GetManagedObjects.
 using InterfaceMap = QMap<QString, QVariantMap>;

@@ -53,7 +53,7 @@ void BluezDirectory::reload()
 {
     const QDBusMessage query = QDBusMessage::createMethodCall(
         Bluez::Service, QStringLiteral("/"), Bluez::ObjectManagerInterface, QStringLiteral("GetManagedObjects"));
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(query, 5000), this);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(query, Bluez::QueryTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
         watcher->deleteLater();
         const QDBusMessage reply = watcher->reply();

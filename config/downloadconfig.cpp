@@ -56,7 +56,7 @@ DownloadConfig commonDefaults()
     DownloadConfig c;
     c.FileHeaderMode = TextModeCode::NoText;
     c.FileHeaderText = "";
-    c.RecordHeaderChar = "NONE";
+    c.RecordHeaderChar = ConfigToken::None;
     c.FieldSeparatorChar = "124";
     c.RecordTerminatorChar = "124";
     c.DateSeparatorChar = "124";
@@ -70,10 +70,10 @@ DownloadConfig commonDefaults()
     c.ClearMemoryOnExit = FlagCode::On;
     c.BarcodeFixedLength = FlagCode::Off;
     c.QuantityFixedLength = FlagCode::Off;
-    c.BarcodeLength = "VARIABLE";
-    c.BarcodeFiller = "NONE";
-    c.QuantityLength = "VARIABLE";
-    c.QuantityFiller = "NONE";
+    c.BarcodeLength = ConfigToken::Variable;
+    c.BarcodeFiller = ConfigToken::None;
+    c.QuantityLength = ConfigToken::Variable;
+    c.QuantityFiller = ConfigToken::None;
     c.BarcodeAlign = "N";
     c.QuantityAlign = "N";
     return c;
@@ -84,7 +84,7 @@ DownloadConfig commonDefaults()
 DownloadConfig DownloadConfig::wizardDefaults()
 {
     DownloadConfig c = commonDefaults();
-    c.OutputFile = "OUTPUT.TXT";
+    c.OutputFile = ConfigToken::DefaultOutputFile;
     c.ExistingFileAction = ExistingFileCode::Overwrite;
     c.SplashScreen = FlagCode::Off;
     c.UseQuantity = FlagCode::Off;

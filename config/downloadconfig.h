@@ -27,6 +27,16 @@ inline constexpr char Off[] = "0";
 inline constexpr char On[] = "1";
 } // namespace FlagCode
 
+// The words kovwiz.cfg holds in place of a number or a name, spelled here once for every reader and writer.
+namespace ConfigToken {
+// No character: a character field (separators, fillers) or the end message without any.
+inline constexpr char None[] = "NONE";
+// No fixed length: BarcodeLength and QuantityLength.
+inline constexpr char Variable[] = "VARIABLE";
+// The output file the wizard starts with.
+inline constexpr char DefaultOutputFile[] = "OUTPUT.TXT";
+} // namespace ConfigToken
+
 // The download settings shared by the wizard and the download program. Every field is kept as the
 // bytes found in kovwiz.cfg: nothing is validated or converted on reading, each user converts a value
 // where it needs it.

@@ -199,7 +199,7 @@ std::optional<RecordFormatter> RecordFormatter::prepareSeparators(const Download
                                                      &config.RecordTerminator2Char};
     for (int slot = 0; slot < SlotCount; ++slot) {
         const QByteArray &text = *separators[slot];
-        if (text == "NONE") {
+        if (text == ConfigToken::None) {
             formatter.m_slots[static_cast<size_t>(slot)] = NoCharacter;
             continue;
         }

@@ -17,7 +17,7 @@ void StopFlag::raise()
     Q_EMIT raised();
 }
 
-void FlushInput(SerialPort &port)
+void flushInput(SerialPort &port)
 {
     port.setReadLength(port.waitingCount());
     port.takeInput();
@@ -44,7 +44,7 @@ template <typename... Connect> void sleepInEventLoop(qint64 msecs, const StopFla
 
 } // namespace
 
-bool PauseMs(int ms, const StopFlag *stop)
+bool pauseMs(int ms, const StopFlag *stop)
 {
     QElapsedTimer clock;
     clock.start();
@@ -77,40 +77,5 @@ WaitResult waitForInput(SerialPort &port, int msecs, const StopFlag *stop)
             QObject::connect(&port, &SerialPort::readyRead, &loop, &QEventLoop::quit);
             QObject::connect(&port, &SerialPort::linkFailed, &loop, &QEventLoop::quit);
         });
-    }
-}
-
-Reply ReadReply(SerialPort &port, int limitMs, const StopFlag *stop)
-{
-    QElapsedTimer clock;
-    clock.start();
-    Reply reply;
-    for (;;) {
-        const qint64 left = limitMs - clock.elapsed();
-        if (left <= 0) {
-            reply.end = ReplyEnd::Timeout;
-            return reply;
-        }
-        QCoreApplication::processEvents();
-        char c = 0;
-        if (!port.takeChar(c)) {
-            switch (waitForInput(port, static_cast<int>(left), stop)) {
-            case WaitResult::Stopped:
-                reply.end = ReplyEnd::Stopped;
-                return reply;
-            case WaitResult::LinkLost:
-                reply.end = ReplyEnd::LinkLost;
-                return reply;
-            case WaitResult::Input:
-            case WaitResult::Timeout:
-                break;
-            }
-            continue;
-        }
-        if (c == '\r') {
-            reply.end = ReplyEnd::Reply;
-            return reply;
-        }
-        reply.text.append(c);
     }
 }

@@ -22,7 +22,7 @@ public:
         QCoreApplication::processEvents();
         return !mustEnd();
     }
-    bool pause(int ms) { return PauseMs(ms, &m_stop) && !m_port.linkLost(); }
+    bool pause(int ms) { return pauseMs(ms, &m_stop) && !m_port.linkLost(); }
     bool send(const QByteArray &frame) { return m_port.sendBytes(frame) && !mustEnd(); }
 
     SerialPort &port() { return m_port; }

@@ -55,7 +55,7 @@ CycleResult DownloadCycle::run()
         }
 
         if (m_result.recordTotal == 0) {
-            FlushInput(m_steps.port());
+            flushInput(m_steps.port());
             m_view.showStep(DownloadView::Step::NoData);
             if (!lastPause(m_timing.NoDataShownMs))
                 return finishEnded();
@@ -119,7 +119,7 @@ bool DownloadCycle::lastPause(int ms)
 {
     // The job is over: the scanner switched off now (what an operator does next) loses nothing and changes no end.
     // Only a stop still ends the run here.
-    return PauseMs(ms, &m_stop.flag());
+    return pauseMs(ms, &m_stop.flag());
 }
 
 DownloadCycle::Reach DownloadCycle::reachScanner()
@@ -188,10 +188,10 @@ bool DownloadCycle::showAway()
     m_view.clearVersion();
     m_view.setTotal({});
     m_view.showPortCaption(m_steps.port().portNumber());
-    if (!PauseMs(m_timing.OffLineBlinkMs, &m_stop.flag()))
+    if (!pauseMs(m_timing.OffLineBlinkMs, &m_stop.flag()))
         return false;
     m_view.showLinkState(DownloadView::LinkState::Unknown);
-    return PauseMs(m_timing.ReconnectDelayMs - m_timing.OffLineBlinkMs, &m_stop.flag());
+    return pauseMs(m_timing.ReconnectDelayMs - m_timing.OffLineBlinkMs, &m_stop.flag());
 }
 
 bool DownloadCycle::clearMemory(const QByteArray &raw)
@@ -282,7 +282,7 @@ std::optional<DownloadCycle::Attempt> DownloadCycle::sendQuery(const QByteArray 
 
 DownloadCycle::Attempt DownloadCycle::queryScanner()
 {
-    FlushInput(m_steps.port());
+    flushInput(m_steps.port());
     if (const auto unanswered = sendQuery(CommandFrame::command(Op::Version)))
         return *unanswered;
     m_view.showStep(DownloadView::Step::Checking);
@@ -322,11 +322,11 @@ DownloadCycle::Attempt DownloadCycle::queryScanner()
 
 bool DownloadCycle::afterUnanswered()
 {
-    FlushInput(m_steps.port());
+    flushInput(m_steps.port());
     m_view.clearVersion();
     m_view.setTotal({});
     m_view.showPortCaption(m_steps.port().portNumber());
-    FlushInput(m_steps.port());
+    flushInput(m_steps.port());
     if (!m_steps.events() || !m_steps.pause(m_timing.OffLineBlinkMs))
         return false;
     m_view.showLinkState(DownloadView::LinkState::Unknown);

@@ -21,7 +21,7 @@ RecordDownload::RecordDownload(const RecordFormatter &formatter, OutputFileWrite
 RecordDownload::End RecordDownload::run(bool quantityMode)
 {
     m_view.setBarMaximum(std::max(m_result.recordTotal, 0));
-    FlushInput(m_steps.port());
+    flushInput(m_steps.port());
     if (!m_steps.port().sendBytes(CommandFrame::command(Op::Download)))
         return End::NotSent;
     if (m_steps.mustEnd())
@@ -33,10 +33,10 @@ RecordDownload::End RecordDownload::run(bool quantityMode)
     RecordStream stream(m_formatter, quantityMode, m_limits.maxRecordBytes, *this);
     m_raw.reserve(64 * 1024);
     // Records that arrive meanwhile wait in the buffer; even if the link goes now, they are still written.
-    if (!PauseMs(m_timing.DownloadStartMs, &m_steps.stop()))
+    if (!pauseMs(m_timing.DownloadStartMs, &m_steps.stop()))
         return End::Ended;
     m_view.showStep(DownloadView::Step::Downloading);
-    if (!PauseMs(m_timing.DownloadStartMs, &m_steps.stop()))
+    if (!pauseMs(m_timing.DownloadStartMs, &m_steps.stop()))
         return End::Ended;
 
     const ReadEnd end = readRecords(stream);

@@ -6,6 +6,7 @@
 #include "cyclesteps.h"
 #include "cycletiming.h"
 #include "recordstream.h"
+#include "scannertiming.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -5,6 +5,7 @@
 #include "managercommands.h"
 #include "managersession.h"
 #include "managerview.h"
+#include "reply.h"
 #include "waits.h"
 
 CommandRunner::CommandRunner(ManagerSession &session, ManagerView &view) : m_session(session), m_view(view) {}
@@ -44,27 +45,27 @@ void CommandRunner::run(const ManagerCommand &command)
     if (command.disconnectAfter)
         m_session.expectLinkEnd(true);
     if (command.flushFirst)
-        FlushInput(port);
+        flushInput(port);
     for (const CommandStep &step : command.steps) {
         if (!step.frame.isEmpty()) {
             if (!port.sendBytes(step.frame))
                 return;
-        } else if (!PauseMs(step.pauseMs, stop.get())) {
+        } else if (!pauseMs(step.pauseMs, stop.get())) {
             return;
         }
     }
 
     if (command.reply != ReplyUse::None) {
-        setBusy(command.busyButton, true);
-        const Reply reply = ReadReply(port, command.replyLimitMs, stop.get());
-        setBusy(command.busyButton, false);
+        setBusy(buttonName(command.busyButton), true);
+        const Reply reply = readReply(port, command.replyLimitMs, stop.get());
+        setBusy(buttonName(command.busyButton), false);
         const bool shown = command.reply == ReplyUse::Show || command.reply == ReplyUse::ShowVersion;
         switch (reply.end) {
         case ReplyEnd::Reply:
             if (shown)
                 m_view.showReply(reply.text, command.reply == ReplyUse::ShowVersion);
             else if (command.reply == ReplyUse::DropAndFlush)
-                FlushInput(port);
+                flushInput(port);
             break;
         case ReplyEnd::Timeout:
             if (shown)

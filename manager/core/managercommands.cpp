@@ -3,7 +3,7 @@
 #include "managercommands.h"
 
 #include "commandframe.h"
-#include "waits.h"
+#include "scannertiming.h"
 
 using CommandFrame::Op;
 
@@ -20,97 +20,67 @@ CommandStep pause(int ms)
 }
 
 // A mode or standby setting: one frame, no flush, no reply.
-ManagerCommand setting(const char *objectName, Op op)
+ManagerCommand setting(ScannerCommand id, Op op)
 {
-    return {objectName, false, Question::None, {send(CommandFrame::command(op))}, ReplyUse::None, 0, objectName, false};
+    return {.id = id, .steps = {send(CommandFrame::command(op))}};
 }
 
 QList<ManagerCommand> buildTable()
 {
+    using enum ScannerCommand;
     return {
-        {"Command4",
-         true,
-         {},
-         {send(CommandFrame::command(Op::TotalRecords))},
-         ReplyUse::Show,
-         ScannerTiming::CountReplyLimitMs,
-         "Command4",
-         false},
-        {"Command9",
-         true,
-         {},
-         {send(CommandFrame::command(Op::BatteryStatus))},
-         ReplyUse::Show,
-         ScannerTiming::ReplyLimitMs,
-         "Command9",
-         false},
-        {"Command24",
-         true,
-         {},
-         {send(CommandFrame::command(Op::Version))},
-         ReplyUse::ShowVersion,
-         ScannerTiming::ReplyLimitMs,
-         "Command24",
-         false},
-        {"Command5",
-         true,
-         {},
-         {send(CommandFrame::scan())},
-         ReplyUse::DropAndFlush,
-         ScannerTiming::ShortReplyLimitMs,
-         "Command5",
-         false},
+        {.id = TotalRecords,
+         .flushFirst = true,
+         .steps = {send(CommandFrame::command(Op::TotalRecords))},
+         .reply = ReplyUse::Show,
+         .replyLimitMs = ScannerTiming::CountReplyLimitMs},
+        {.id = BatteryStatus,
+         .flushFirst = true,
+         .steps = {send(CommandFrame::command(Op::BatteryStatus))},
+         .reply = ReplyUse::Show,
+         .replyLimitMs = ScannerTiming::ReplyLimitMs},
+        {.id = Version,
+         .flushFirst = true,
+         .steps = {send(CommandFrame::command(Op::Version))},
+         .reply = ReplyUse::ShowVersion,
+         .replyLimitMs = ScannerTiming::ReplyLimitMs},
+        {.id = Scan,
+         .flushFirst = true,
+         .steps = {send(CommandFrame::scan())},
+         .reply = ReplyUse::DropAndFlush,
+         .replyLimitMs = ScannerTiming::ShortReplyLimitMs},
         // Its wait greys Scan, not itself: a second Stop Scan is always allowed.
-        {"Command7",
-         true,
-         {},
-         {send(CommandFrame::stopScan())},
-         ReplyUse::DropAndFlush,
-         ScannerTiming::ShortReplyLimitMs,
-         "Command5",
-         false},
-        {"Command26",
-         true,
-         {},
-         {send(CommandFrame::buzzer(0x0D)), pause(ScannerTiming::BuzzerPauseMs), send(CommandFrame::buzzer(0x06))},
-         ReplyUse::None,
-         0,
-         "Command26",
-         false},
-        {"Command25",
-         true,
-         {},
-         {send(CommandFrame::vibrator(0x03)), pause(ScannerTiming::VibratorPauseMs), send(CommandFrame::vibrator(0x03)),
-          pause(ScannerTiming::VibratorPauseMs), send(CommandFrame::buzzer(0x0B))},
-         ReplyUse::Drop,
-         ScannerTiming::ShortReplyLimitMs,
-         "Command25",
-         false},
-        setting("Command13", Op::InventoryMode),
-        setting("Command14", Op::RealTimeMode),
-        setting("Command8", Op::MixedMode),
-        setting("Command15", Op::Standby30Sec),
-        setting("Command32", Op::Standby2Min),
-        setting("Command18", Op::Standby5Min),
-        setting("Command20", Op::Standby10Min),
-        setting("Command22", Op::Standby30Min),
-        setting("Command23", Op::StandbyNever),
-        {"Command16",
-         false,
-         Question::ClearMemory,
-         {send(CommandFrame::command(Op::ClearMemory))},
-         ReplyUse::None,
-         0,
-         "Command16",
-         false},
-        {"Command6",
-         false,
-         Question::PowerOff,
-         {send(CommandFrame::command(Op::PowerOff)), pause(ScannerTiming::PowerOffPauseMs)},
-         ReplyUse::None,
-         0,
-         "Command6",
-         true},
+        {.id = StopScan,
+         .flushFirst = true,
+         .steps = {send(CommandFrame::stopScan())},
+         .reply = ReplyUse::DropAndFlush,
+         .replyLimitMs = ScannerTiming::ShortReplyLimitMs,
+         .busyButton = Scan},
+        {.id = TestBuzzer,
+         .flushFirst = true,
+         .steps = {send(CommandFrame::buzzer(0x0D)), pause(ScannerTiming::BuzzerPauseMs),
+                   send(CommandFrame::buzzer(0x06))}},
+        {.id = TestVibrator,
+         .flushFirst = true,
+         .steps = {send(CommandFrame::vibrator(0x03)), pause(ScannerTiming::VibratorPauseMs),
+                   send(CommandFrame::vibrator(0x03)), pause(ScannerTiming::VibratorPauseMs),
+                   send(CommandFrame::buzzer(0x0B))},
+         .reply = ReplyUse::Drop,
+         .replyLimitMs = ScannerTiming::ShortReplyLimitMs},
+        setting(InventoryMode, Op::InventoryMode),
+        setting(RealTimeMode, Op::RealTimeMode),
+        setting(MixedMode, Op::MixedMode),
+        setting(Standby30Sec, Op::Standby30Sec),
+        setting(Standby2Min, Op::Standby2Min),
+        setting(Standby5Min, Op::Standby5Min),
+        setting(Standby10Min, Op::Standby10Min),
+        setting(Standby30Min, Op::Standby30Min),
+        setting(StandbyNever, Op::StandbyNever),
+        {.id = ClearMemory, .question = Question::ClearMemory, .steps = {send(CommandFrame::command(Op::ClearMemory))}},
+        {.id = PowerOff,
+         .question = Question::PowerOff,
+         .steps = {send(CommandFrame::command(Op::PowerOff)), pause(ScannerTiming::PowerOffPauseMs)},
+         .disconnectAfter = true},
     };
 }
 
@@ -122,10 +92,54 @@ const QList<ManagerCommand> &managerCommands()
     return table;
 }
 
+const char *buttonName(ScannerCommand command)
+{
+    // The buttons' names as the window was first designed; its layout and its tests find the buttons by them.
+    switch (command) {
+    case ScannerCommand::TotalRecords:
+        return "Command4";
+    case ScannerCommand::BatteryStatus:
+        return "Command9";
+    case ScannerCommand::Version:
+        return "Command24";
+    case ScannerCommand::Scan:
+        return "Command5";
+    case ScannerCommand::StopScan:
+        return "Command7";
+    case ScannerCommand::TestBuzzer:
+        return "Command26";
+    case ScannerCommand::TestVibrator:
+        return "Command25";
+    case ScannerCommand::InventoryMode:
+        return "Command13";
+    case ScannerCommand::RealTimeMode:
+        return "Command14";
+    case ScannerCommand::MixedMode:
+        return "Command8";
+    case ScannerCommand::Standby30Sec:
+        return "Command15";
+    case ScannerCommand::Standby2Min:
+        return "Command32";
+    case ScannerCommand::Standby5Min:
+        return "Command18";
+    case ScannerCommand::Standby10Min:
+        return "Command20";
+    case ScannerCommand::Standby30Min:
+        return "Command22";
+    case ScannerCommand::StandbyNever:
+        return "Command23";
+    case ScannerCommand::ClearMemory:
+        return "Command16";
+    case ScannerCommand::PowerOff:
+        return "Command6";
+    }
+    return "";
+}
+
 const ManagerCommand *findManagerCommand(QLatin1String objectName)
 {
     for (const ManagerCommand &command : managerCommands()) {
-        if (objectName == QLatin1String(command.objectName))
+        if (objectName == QLatin1String(command.objectName()))
             return &command;
     }
     return nullptr;

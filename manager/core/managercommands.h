@@ -24,18 +24,44 @@ enum class ReplyUse {
     Drop,         // dropped; a time-out passes silently
 };
 
-// One button of the main window that sends frames to the scanner. The button's designed name is its id; its caption
-// is the window's (managermessages.h).
+// The scanner commands of the main window, one a button.
+enum class ScannerCommand {
+    TotalRecords,
+    BatteryStatus,
+    Version,
+    Scan,
+    StopScan,
+    TestBuzzer,
+    TestVibrator,
+    InventoryMode,
+    RealTimeMode,
+    MixedMode,
+    Standby30Sec,
+    Standby2Min,
+    Standby5Min,
+    Standby10Min,
+    Standby30Min,
+    StandbyNever,
+    ClearMemory,
+    PowerOff,
+};
+
+// The designed name of the command's button ("Command24" for Version), by which the window and its tests find it.
+const char *buttonName(ScannerCommand command);
+
+// One button of the main window that sends frames to the scanner. Its caption is the window's (managermessages.h).
 struct ManagerCommand
 {
-    const char *objectName;
-    bool flushFirst;
-    Question question; // asked first (Yes/No) unless None
+    ScannerCommand id;
+    bool flushFirst = false;
+    Question question = Question::None; // asked first (Yes/No) unless None
     QList<CommandStep> steps;
-    ReplyUse reply;
-    int replyLimitMs;       // the whole reply, counted from the last frame
-    const char *busyButton; // greyed while the reply is awaited
-    bool disconnectAfter;   // the scanner switches off: close the port as Disconnect does
+    ReplyUse reply = ReplyUse::None;
+    int replyLimitMs = 0;           // the whole reply, counted from the last frame
+    ScannerCommand busyButton = id; // greyed while the reply is awaited
+    bool disconnectAfter = false;   // the scanner switches off: close the port as Disconnect does
+
+    const char *objectName() const { return buttonName(id); }
 };
 
 // Every scanner command of the main window, one row a button.

@@ -78,7 +78,7 @@ void MemoryDownload::finish(End end)
     m_silence.stop();
     m_status.showDownloading(false);
     if (end != End::LinkLost)
-        FlushInput(m_port);
+        flushInput(m_port);
     // Quit or the close box during a download: the received text is lost, the list stays as it was.
     if (end == End::Stopped || m_received == 0)
         m_list.dropReplacement();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "portlistener.h"
+#include "scannertiming.h"
 #include "waits.h"
 
 #include <QByteArray>

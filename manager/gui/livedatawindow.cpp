@@ -8,6 +8,11 @@
 #include <QPushButton>
 #include <QTimer>
 
+namespace {
+// The window is drawn before its reading starts, so that the first lines land in a list the operator sees.
+constexpr int ReceiveStartDelayMs = 200;
+} // namespace
+
 LiveDataWindow::LiveDataWindow(ManagerSession &session, QWidget *parent)
     : ReceivingWindow(session, "RX", ManagerMessages::LiveCaption, parent),
       m_receiver(session.port(), m_stopReceive, *m_list), m_startTimer(new QTimer(this))
@@ -21,7 +26,7 @@ LiveDataWindow::LiveDataWindow(ManagerSession &session, QWidget *parent)
     layOut(nullptr, {clear, quit}, {append, remove});
     m_startTimer->setObjectName(QStringLiteral("Timer1"));
     m_startTimer->setSingleShot(true);
-    m_startTimer->setInterval(200);
+    m_startTimer->setInterval(ReceiveStartDelayMs);
     connect(m_startTimer, &QTimer::timeout, &m_receiver, &LiveReceiver::start);
 }
 

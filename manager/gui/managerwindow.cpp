@@ -188,13 +188,13 @@ template <typename Window> void ManagerWindow::openReceivingWindow()
         inform(Notice::ConnectComPort);
         return;
     }
-    FlushInput(m_session.port());
+    flushInput(m_session.port());
     {
         Window window(m_session, this);
         centreOnOpener(&window, this);
         execModal(window);
     }
-    FlushInput(m_session.port());
+    flushInput(m_session.port());
 }
 
 void ManagerWindow::showConnected(bool connected)

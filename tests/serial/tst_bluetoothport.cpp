@@ -3,6 +3,7 @@
 #include "comlock.h"
 #include "fakebluez.h"
 #include "portmessages.h"
+#include "reply.h"
 #include "serialport.h"
 #include "waits.h"
 
@@ -257,7 +258,7 @@ void TestBluetoothPort::linkCarriesBytesBothWays()
     QVERIFY(port.sendBytes(frame));
     QCOMPARE(readFrom(scanner, frame.size()), frame);
     QVERIFY(writeTo(scanner, QByteArray("V\0\xb0 1.2\r", 8)));
-    const Reply reply = ReadReply(port, 3000);
+    const Reply reply = readReply(port, 3000);
     QVERIFY(reply.ok());
     QCOMPARE(reply.text, QByteArray("V\0\xb0 1.2", 7));
     ::close(scanner);

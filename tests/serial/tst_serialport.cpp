@@ -3,6 +3,7 @@
 #include "commandframe.h"
 #include "portnaming.h"
 #include "processname.h"
+#include "reply.h"
 #include "scannersimulator.h"
 #include "serialport.h"
 #include "testfiles.h"
@@ -36,9 +37,6 @@ private Q_SLOTS:
     void settingsText_data();
     void settingsText();
     void deviceNames();
-    void replyWithinLimit();
-    void silentScannerTimesOut();
-    void lateReplyStaysUntilFlushed();
     void pauseRunsWindowEvents();
     void waitIsCutShortByStop();
     void highBytesAndNulPassUnchanged();
@@ -47,7 +45,6 @@ private Q_SLOTS:
     void sameNumberInOtherFolderIsIndependent();
     void missingDeviceAndPortZeroFail();
     void vanishedDeviceIsReported();
-    void replyWaitEndsWithStop();
     void presentPortsListed();
     void presentBluetoothLinksListed();
     void lockFileNames_data();
@@ -170,64 +167,18 @@ void TestSerialPort::deviceNames()
     QCOMPARE(SerialPort::deviceNameFor(3), QStringLiteral("ports/COM3"));
 }
 
-void TestSerialPort::replyWithinLimit()
-{
-    ScannerSimulator sim;
-    QVERIFY(sim.start({QStringLiteral("--delay"), QStringLiteral("300")}));
-    SerialPort port;
-    QVERIFY(openOn(port, sim));
-    FlushInput(port);
-    QVERIFY(port.sendBytes(CommandFrame::command(Op::Version)));
-    const Reply reply = ReadReply(port, 3000);
-    QCOMPARE(reply.end, ReplyEnd::Reply);
-    QCOMPARE(reply.text, QByteArray("TK4-MX V2.10"));
-    QVERIFY(sim.waitForFrame(QStringLiteral("BA 05 39"), 1000));
-}
-
-void TestSerialPort::silentScannerTimesOut()
-{
-    ScannerSimulator sim;
-    QVERIFY(sim.start({QStringLiteral("--silent")}));
-    SerialPort port;
-    QVERIFY(openOn(port, sim));
-    QElapsedTimer clock;
-    clock.start();
-    QVERIFY(port.sendBytes(CommandFrame::command(Op::BatteryStatus)));
-    QCOMPARE(ReadReply(port, 1000).end, ReplyEnd::Timeout);
-    QVERIFY(clock.elapsed() >= 1000);
-    QVERIFY(clock.elapsed() < 1500);
-}
-
-void TestSerialPort::lateReplyStaysUntilFlushed()
-{
-    ScannerSimulator sim;
-    QVERIFY(sim.start({QStringLiteral("--delay"), QStringLiteral("1300")}));
-    SerialPort port;
-    QVERIFY(openOn(port, sim));
-    QVERIFY(port.sendBytes(CommandFrame::command(Op::TotalRecords)));
-    QCOMPARE(ReadReply(port, 1000).end, ReplyEnd::Timeout);
-    // The reply comes after the limit and waits, whole, in the buffer ...
-    const QByteArray late("Stored recs: 0\r");
-    QTRY_COMPARE_WITH_TIMEOUT(port.waitingCount(), int(late.size()), 3000);
-    // ... until the next command flushes it away: the next reply is read without it.
-    FlushInput(port);
-    QCOMPARE(port.waitingCount(), 0);
-    QVERIFY(port.sendBytes(CommandFrame::command(Op::Version)));
-    QCOMPARE(ReadReply(port, 3000).text, QByteArray("TK4-MX V2.10"));
-}
-
 void TestSerialPort::pauseRunsWindowEvents()
 {
     int ran = 0;
     QMetaObject::invokeMethod(
         this, [&] { ++ran; }, Qt::QueuedConnection);
-    QVERIFY(PauseMs(0));
+    QVERIFY(pauseMs(0));
     QCOMPARE(ran, 1);
 
     QElapsedTimer clock;
     clock.start();
     QTimer::singleShot(100, this, [&] { ++ran; });
-    QVERIFY(PauseMs(300));
+    QVERIFY(pauseMs(300));
     QVERIFY(clock.elapsed() >= 300);
     QCOMPARE(ran, 2);
 }
@@ -238,7 +189,7 @@ void TestSerialPort::waitIsCutShortByStop()
     QTimer::singleShot(100, &stop, &StopFlag::raise);
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!PauseMs(5000, &stop));
+    QVERIFY(!pauseMs(5000, &stop));
     QVERIFY(clock.elapsed() < 2000);
 }
 
@@ -250,7 +201,7 @@ void TestSerialPort::highBytesAndNulPassUnchanged()
     SerialPort port;
     QVERIFY(openOn(port, sim));
     QVERIFY(port.sendBytes(CommandFrame::command(Op::Download)));
-    const Reply line = ReadReply(port, 3000);
+    const Reply line = readReply(port, 3000);
     QCOMPARE(line.end, ReplyEnd::Reply);
     QCOMPARE(line.text.toHex(' '), QByteArray::fromHex("4100BAFF5A").toHex(' '));
     QVERIFY(sim.waitForFrame(QStringLiteral("BA 05 16"), 1000));
@@ -264,7 +215,7 @@ void TestSerialPort::nulDiscardDropsNul()
     port.setNullDiscard(true);
     QVERIFY(openOn(port, sim));
     QVERIFY(port.sendBytes(CommandFrame::command(Op::Download)));
-    QCOMPARE(ReadReply(port, 3000).text, QByteArray("12"));
+    QCOMPARE(readReply(port, 3000).text, QByteArray("12"));
 }
 
 void TestSerialPort::secondOpenOfSameDeviceIsRefused()
@@ -327,24 +278,9 @@ void TestSerialPort::vanishedDeviceIsReported()
     QCOMPARE(failed.count(), 1);
     QVERIFY(!port.isOpen());
     QVERIFY(!port.sendBytes(CommandFrame::command(Op::Version)));
-    QCOMPARE(ReadReply(port, 1000).end, ReplyEnd::LinkLost);
+    QCOMPARE(readReply(port, 1000).end, ReplyEnd::LinkLost);
     // A lock left behind would keep every program off the device once it comes back.
     QVERIFY(!QFile::exists(lock));
-}
-
-void TestSerialPort::replyWaitEndsWithStop()
-{
-    ScannerSimulator sim;
-    QVERIFY(sim.start({QStringLiteral("--silent")}));
-    SerialPort port;
-    QVERIFY(openOn(port, sim));
-    StopFlag stop;
-    QTimer::singleShot(100, &stop, &StopFlag::raise);
-    QVERIFY(port.sendBytes(CommandFrame::command(Op::Version)));
-    QElapsedTimer clock;
-    clock.start();
-    QCOMPARE(ReadReply(port, 5000, &stop).end, ReplyEnd::Stopped);
-    QVERIFY(clock.elapsed() < 4000);
 }
 
 void TestSerialPort::presentPortsListed()

@@ -3,7 +3,7 @@
 #pragma once
 
 // The scanner's bytes, written down here once more on purpose: the simulator must not borrow them from the
-// serial library, or a wrong byte there would be wrong on both ends and no test would notice.
+// scanner library, or a wrong byte there would be wrong on both ends and no test would notice.
 namespace ScannerBytes {
 
 constexpr char Lead = '\xBA';

@@ -28,6 +28,8 @@ constexpr qsizetype MaxWritePerPass = 64 * 1024;
 constexpr qint64 DrainLimitMs = 2000;
 constexpr qint64 DrainCheckMs = 10;
 constexpr qint64 InputPauseMs = 100;
+// poll waits at most this long at a time, even when the next event is due later.
+constexpr qint64 LongestPollMs = 60 * 1000;
 
 QByteArray hex(const QByteArray &bytes)
 {
@@ -437,7 +439,7 @@ int ScannerSim::pollTimeout(qint64 now) const
     }
     if (due < 0)
         return -1;
-    return int(std::clamp<qint64>(due - now, 0, 60 * 1000));
+    return int(std::clamp<qint64>(due - now, 0, LongestPollMs));
 }
 
 void ScannerSim::log(const QByteArray &line)

@@ -31,6 +31,10 @@
 
 namespace {
 
+// How long a window is given to reach the state a picture wants, and how often Dravon's bar is looked at.
+constexpr int WaitLimitMs = 10000;
+constexpr int ProgressPollMs = 20;
+
 // Saves what the widget shows right now, after pending paints.
 bool save(QWidget &widget, const QDir &out, const QString &name)
 {
@@ -94,7 +98,7 @@ bool about(const QDir &out)
 // Runs window events until the condition holds or ten seconds pass.
 bool waitUntil(const std::function<bool()> &condition)
 {
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(WaitLimitMs);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
@@ -166,7 +170,7 @@ bool dravon(const QDir &out)
         watch.stop();
         window.close();
     });
-    watch.start(20);
+    watch.start(ProgressPollMs);
     QSignalSpy ended(&window, &MainWindow::finished);
     waitUntil([&] { return !ended.isEmpty(); });
     return saved;

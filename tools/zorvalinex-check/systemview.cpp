@@ -70,7 +70,8 @@ QString groupNameOf(uint gid)
     return found ? QString::fromLocal8Bit(found->gr_name) : QString::number(gid);
 }
 
-constexpr int QueryTimeoutMs = 5000;
+// The port service is given as long as bluetoothd.
+constexpr int QueryTimeoutMs = Bluez::QueryTimeoutMs;
 
 } // namespace
 

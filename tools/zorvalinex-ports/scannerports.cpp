@@ -6,6 +6,8 @@
 #include "commandframe.h"
 #include "portmessages.h"
 #include "portsmessages.h"
+#include "reply.h"
+#include "scannertiming.h"
 #include "serialport.h"
 #include "waits.h"
 
@@ -19,8 +21,6 @@
 namespace {
 
 enum Exit { Done = 0, WrongArguments = 1, NotChanged = 2, CannotOpen = 3, NoReply = 4 };
-
-constexpr int VersionReplyMs = 3000;
 
 int comNumber(const QString &text)
 {
@@ -112,9 +112,9 @@ VersionTest testPort(int number, const StopFlag *stop)
         test.reason = PortMessages::openFailure(port);
         return test;
     }
-    FlushInput(port);
+    flushInput(port);
     port.sendBytes(CommandFrame::command(CommandFrame::Op::Version));
-    const Reply reply = ReadReply(port, VersionReplyMs, stop);
+    const Reply reply = readReply(port, ScannerTiming::ReplyLimitMs, stop);
     port.closePort();
     test.result = reply.ok() ? VersionTest::Result::Reply : VersionTest::Result::NoReply;
     test.reply = reply.text;

@@ -3,6 +3,7 @@
 #include "formload.h"
 
 #include "configfile.h"
+#include "downloadconfig.h"
 #include "recordformatter.h"
 
 #include <QFile>
@@ -15,7 +16,7 @@ namespace {
 // hold gives nothing.
 std::optional<int> codePosition(const QByteArray &text)
 {
-    if (text == "NONE")
+    if (text == ConfigToken::None)
         return ListIndex::NoCharacter;
     const int code = readLeadingWholeNumber(text);
     if (code < 0 || code > 255)
@@ -52,13 +53,13 @@ bool putFixedLength(WizardForm &form, const QByteArray &flag, const QByteArray &
 {
     if (flag != FlagCode::On)
         return true;
-    if (length != "VARIABLE") {
+    if (length != ConfigToken::Variable) {
         const int n = readLeadingWholeNumber(length);
         if (n < 0 || n >= ListIndex::LengthCount)
             return false;
         form.set(lengthList, n);
     }
-    return filler == "NONE" || selectCode(form, fillerList, filler);
+    return filler == ConfigToken::None || selectCode(form, fillerList, filler);
 }
 
 // "Com-12" gives port 12: the text from the fifth character on must be a whole number of a listed port.
@@ -119,7 +120,7 @@ bool putFields(WizardForm &form, const DownloadConfig &c)
 
     if (readLeadingNumber(c.EndMessageEnabled) == 1) {
         form.set(Control::Check1, 1);
-        const int message = indexOf(c.EndMessageText, {"NONE", "<EOF>", "<ETX>", "<EOT>"});
+        const int message = indexOf(c.EndMessageText, {ConfigToken::None, "<EOF>", "<ETX>", "<EOT>"});
         if (message >= 0)
             form.set(Control::Combo11, message);
     } else {
@@ -164,7 +165,7 @@ bool putFields(WizardForm &form, const DownloadConfig &c)
 
 void resetForm(WizardForm &form)
 {
-    form.setText(Control::Text1, QStringLiteral("OUTPUT.TXT"));
+    form.setText(Control::Text1, QString::fromLatin1(ConfigToken::DefaultOutputFile));
     form.set(Control::Combo1, ListIndex::NoCharacter);
     form.setText(Control::Text2, QString());
     form.set(Control::Option5, 1);

@@ -2,6 +2,8 @@
 
 #include "wizardform.h"
 
+#include "downloadconfig.h"
+
 #include <span>
 
 namespace {
@@ -88,12 +90,12 @@ QStringList listEntries(Control list)
     QStringList entries;
     if (isCharacterList(list)) {
         entries.reserve(ListIndex::CharacterCount);
-        entries << QStringLiteral("NONE");
+        entries << QString::fromLatin1(ConfigToken::None);
         for (int code = 0; code <= 255; ++code)
             entries << QString::number(code);
     } else if (list == Control::Combo13 || list == Control::Combo14) {
         entries.reserve(ListIndex::LengthCount);
-        entries << QStringLiteral("VARIABLE");
+        entries << QString::fromLatin1(ConfigToken::Variable);
         for (int length = 1; length <= 48; ++length)
             entries << QString::number(length);
     } else if (list == Control::Combo8) {
@@ -103,7 +105,8 @@ QStringList listEntries(Control list)
     } else if (list == Control::Combo10) {
         entries = {QStringLiteral("2400"), QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200")};
     } else if (list == Control::Combo11) {
-        entries = {QStringLiteral("NONE"), QStringLiteral("<EOF>"), QStringLiteral("<ETX>"), QStringLiteral("<EOT>")};
+        entries = {QString::fromLatin1(ConfigToken::None), QStringLiteral("<EOF>"), QStringLiteral("<ETX>"),
+                   QStringLiteral("<EOT>")};
     }
     return entries;
 }
@@ -112,9 +115,9 @@ QByteArray listText(Control list, int index)
 {
     // Computed rather than looked up: saving and the preview ask for it on every change.
     if (isCharacterList(list))
-        return index == ListIndex::NoCharacter ? QByteArray("NONE") : QByteArray::number(index - 1);
+        return index == ListIndex::NoCharacter ? QByteArray(ConfigToken::None) : QByteArray::number(index - 1);
     if (list == Control::Combo13 || list == Control::Combo14)
-        return index == ListIndex::Variable ? QByteArray("VARIABLE") : QByteArray::number(index);
+        return index == ListIndex::Variable ? QByteArray(ConfigToken::Variable) : QByteArray::number(index);
     if (list == Control::Combo8)
         return "Com-" + QByteArray::number(index + 1);
     const QStringList entries = listEntries(list);
@@ -123,7 +126,7 @@ QByteArray listText(Control list, int index)
 
 WizardForm::WizardForm()
 {
-    at(Control::Text1).text = QStringLiteral("OUTPUT.TXT");
+    at(Control::Text1).text = QString::fromLatin1(ConfigToken::DefaultOutputFile);
     at(Control::Combo3).value = ListIndex::codeIndex(124);
     at(Control::Combo4).value = ListIndex::codeIndex(124);
     at(Control::Combo10).value = 2; // "9600"

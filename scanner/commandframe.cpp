@@ -24,7 +24,7 @@ QByteArray frame(char group, quint8 parameter)
 
 } // namespace
 
-QByteArray TextPacket(QByteArrayView text)
+QByteArray textPacket(QByteArrayView text)
 {
     QByteArray packet;
     packet.reserve(text.size() + 6);
@@ -61,7 +61,7 @@ QByteArray text(QByteArrayView text)
     QByteArray bytes;
     bytes.append(LeadByte);
     bytes.append(char(0x06));
-    bytes.append(TextPacket(text));
+    bytes.append(textPacket(text));
     return bytes;
 }
 

@@ -42,4 +42,4 @@ QByteArray stopScan();
 } // namespace CommandFrame
 
 // 02, length (16-bit little-endian), text, 16-bit little-endian sum of the text bytes, 03.
-QByteArray TextPacket(QByteArrayView text);
+QByteArray textPacket(QByteArrayView text);

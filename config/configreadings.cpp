@@ -32,7 +32,7 @@ QList<SeparatorCode> outOfRangeSeparators(const DownloadConfig &config)
             continue;
         const QByteArray &text = config.*field.member;
         const int code = readLeadingWholeNumber(text);
-        if (text != "NONE" && (code < 0 || code > 255))
+        if (text != ConfigToken::None && (code < 0 || code > 255))
             culprits.append({field.name, text});
     }
     return culprits;

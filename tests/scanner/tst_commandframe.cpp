@@ -54,7 +54,7 @@ void TestCommandFrame::textPacketLengthIsLittleEndian()
 {
     // 300 bytes of 0xFF: length 0x012C, sum 300 * 255 = 0x12AD4, kept to 16 bits as 0x2AD4.
     const QByteArray text(300, char(0xFF));
-    const QByteArray packet = TextPacket(text);
+    const QByteArray packet = textPacket(text);
     QCOMPARE(packet.size(), 306);
     QCOMPARE(packet.left(3).toHex(), QByteArray("022c01"));
     QCOMPARE(packet.right(3).toHex(), QByteArray("d42a03"));

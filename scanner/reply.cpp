@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "reply.h"
+
+#include "serialport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+Reply readReply(SerialPort &port, int limitMs, const StopFlag *stop)
+{
+    QElapsedTimer clock;
+    clock.start();
+    Reply reply;
+    for (;;) {
+        const qint64 left = limitMs - clock.elapsed();
+        if (left <= 0) {
+            reply.end = ReplyEnd::Timeout;
+            return reply;
+        }
+        QCoreApplication::processEvents();
+        char c = 0;
+        if (!port.takeChar(c)) {
+            switch (waitForInput(port, static_cast<int>(left), stop)) {
+            case WaitResult::Stopped:
+                reply.end = ReplyEnd::Stopped;
+                return reply;
+            case WaitResult::LinkLost:
+                reply.end = ReplyEnd::LinkLost;
+                return reply;
+            case WaitResult::Input:
+            case WaitResult::Timeout:
+                break;
+            }
+            continue;
+        }
+        if (c == '\r') {
+            reply.end = ReplyEnd::Reply;
+            return reply;
+        }
+        reply.text.append(c);
+    }
+}

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "commandframe.h"
+#include "reply.h"
+#include "scannersimulator.h"
+#include "serialport.h"
+#include "uucplock.h"
+#include "waits.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using CommandFrame::Op;
+
+// The scanner's CR-ended replies, read through the port from the scanner simulator on a real pseudo-terminal.
+class TestReply : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void replyWithinLimit();
+    void silentScannerTimesOut();
+    void lateReplyStaysUntilFlushed();
+    void replyWaitEndsWithStop();
+
+private:
+    bool openOn(SerialPort &port, ScannerSimulator &sim);
+
+    QTemporaryDir m_locks;
+};
+
+void TestReply::initTestCase()
+{
+    // Lock files in a folder of our own, never the machine's.
+    QVERIFY(m_locks.isValid());
+    UucpLock::useFolderForTests(m_locks.path());
+}
+
+void TestReply::init()
+{
+    // Pseudo-terminal numbers are reused: a lock file an earlier test left for pts/3 would stand for the next
+    // simulator that gets pts/3.
+    QDir locks(m_locks.path());
+    for (const QString &name : locks.entryList(QDir::Files | QDir::System | QDir::Hidden))
+        QVERIFY(locks.remove(name));
+}
+
+bool TestReply::openOn(SerialPort &port, ScannerSimulator &sim)
+{
+    qputenv("SPP_PORTS_DIR", QFile::encodeName(sim.portsDir()));
+    port.setPortNumber(1);
+    return port.openPort();
+}
+
+void TestReply::replyWithinLimit()
+{
+    ScannerSimulator sim;
+    QVERIFY(sim.start({QStringLiteral("--delay"), QStringLiteral("300")}));
+    SerialPort port;
+    QVERIFY(openOn(port, sim));
+    flushInput(port);
+    QVERIFY(port.sendBytes(CommandFrame::command(Op::Version)));
+    const Reply reply = readReply(port, 3000);
+    QCOMPARE(reply.end, ReplyEnd::Reply);
+    QCOMPARE(reply.text, QByteArray("TK4-MX V2.10"));
+    QVERIFY(sim.waitForFrame(QStringLiteral("BA 05 39"), 1000));
+}
+
+void TestReply::silentScannerTimesOut()
+{
+    ScannerSimulator sim;
+    QVERIFY(sim.start({QStringLiteral("--silent")}));
+    SerialPort port;
+    QVERIFY(openOn(port, sim));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(port.sendBytes(CommandFrame::command(Op::BatteryStatus)));
+    QCOMPARE(readReply(port, 1000).end, ReplyEnd::Timeout);
+    QVERIFY(clock.elapsed() >= 1000);
+    QVERIFY(clock.elapsed() < 1500);
+}
+
+void TestReply::lateReplyStaysUntilFlushed()
+{
+    ScannerSimulator sim;
+    QVERIFY(sim.start({QStringLiteral("--delay"), QStringLiteral("1300")}));
+    SerialPort port;
+    QVERIFY(openOn(port, sim));
+    QVERIFY(port.sendBytes(CommandFrame::command(Op::TotalRecords)));
+    QCOMPARE(readReply(port, 1000).end, ReplyEnd::Timeout);
+    // The reply comes after the limit and waits, whole, in the buffer ...
+    const QByteArray late("Stored recs: 0\r");
+    QTRY_COMPARE_WITH_TIMEOUT(port.waitingCount(), int(late.size()), 3000);
+    // ... until the next command flushes it away: the next reply is read without it.
+    flushInput(port);
+    QCOMPARE(port.waitingCount(), 0);
+    QVERIFY(port.sendBytes(CommandFrame::command(Op::Version)));
+    QCOMPARE(readReply(port, 3000).text, QByteArray("TK4-MX V2.10"));
+}
+
+void TestReply::replyWaitEndsWithStop()
+{
+    ScannerSimulator sim;
+    QVERIFY(sim.start({QStringLiteral("--silent")}));
+    SerialPort port;
+    QVERIFY(openOn(port, sim));
+    StopFlag stop;
+    QTimer::singleShot(100, &stop, &StopFlag::raise);
+    QVERIFY(port.sendBytes(CommandFrame::command(Op::Version)));
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(readReply(port, 5000, &stop).end, ReplyEnd::Stopped);
+    QVERIFY(clock.elapsed() < 4000);
+}
+
+QTEST_GUILESS_MAIN(TestReply)
+#include "tst_reply.moc"
