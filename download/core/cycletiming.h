@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "waits.h"
+#include "scannertiming.h"
 
 // The download program's pauses and waits, in milliseconds. The scanner needs the pauses after a frame before it
 // answers in full; the others keep a step's text on screen long enough to be read. The program runs with these
