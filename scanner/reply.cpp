@@ -5,15 +5,13 @@
 #include "serialport.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
-Reply readReply(SerialPort &port, int limitMs, const StopFlag *stop)
+Reply readReply(SerialPort &port, int limitMs, const StopFlag *stop, const WaitClock &clock)
 {
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 start = clock.nowMs();
     Reply reply;
     for (;;) {
-        const qint64 left = limitMs - clock.elapsed();
+        const qint64 left = limitMs - (clock.nowMs() - start);
         if (left <= 0) {
             reply.end = ReplyEnd::Timeout;
             return reply;
@@ -21,7 +19,7 @@ Reply readReply(SerialPort &port, int limitMs, const StopFlag *stop)
         QCoreApplication::processEvents();
         char c = 0;
         if (!port.takeChar(c)) {
-            switch (waitForInput(port, static_cast<int>(left), stop)) {
+            switch (waitForInput(port, static_cast<int>(left), stop, clock)) {
             case WaitResult::Stopped:
                 reply.end = ReplyEnd::Stopped;
                 return reply;

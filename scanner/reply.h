@@ -21,4 +21,5 @@ struct Reply
 
 // The CR-terminated reply to a frame just sent. The limit runs from the call and bounds the whole reply, not the
 // gap between characters; bytes received before a lost link are still read.
-Reply readReply(SerialPort &port, int limitMs, const StopFlag *stop = nullptr);
+Reply readReply(SerialPort &port, int limitMs, const StopFlag *stop = nullptr,
+                const WaitClock &clock = monotonicClock());

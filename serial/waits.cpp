@@ -44,25 +44,38 @@ template <typename... Connect> void sleepInEventLoop(qint64 msecs, const StopFla
 
 } // namespace
 
-bool pauseMs(int ms, const StopFlag *stop)
+const WaitClock &monotonicClock()
 {
-    QElapsedTimer clock;
-    clock.start();
+    class Monotonic : public WaitClock
+    {
+    public:
+        Monotonic() { m_timer.start(); }
+        qint64 nowMs() const override { return m_timer.elapsed(); }
+
+    private:
+        QElapsedTimer m_timer;
+    };
+    static const Monotonic clock;
+    return clock;
+}
+
+bool pauseMs(int ms, const StopFlag *stop, const WaitClock &clock)
+{
+    const qint64 start = clock.nowMs();
     QCoreApplication::processEvents();
     for (;;) {
         if (stop && stop->isRaised())
             return false;
-        const qint64 left = ms - clock.elapsed();
+        const qint64 left = ms - (clock.nowMs() - start);
         if (left <= 0)
             return true;
         sleepInEventLoop(left, stop);
     }
 }
 
-WaitResult waitForInput(SerialPort &port, int msecs, const StopFlag *stop)
+WaitResult waitForInput(SerialPort &port, int msecs, const StopFlag *stop, const WaitClock &clock)
 {
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 start = clock.nowMs();
     for (;;) {
         if (stop && stop->isRaised())
             return WaitResult::Stopped;
@@ -70,7 +83,7 @@ WaitResult waitForInput(SerialPort &port, int msecs, const StopFlag *stop)
             return WaitResult::Input;
         if (port.linkLost())
             return WaitResult::LinkLost;
-        const qint64 left = msecs - clock.elapsed();
+        const qint64 left = msecs - (clock.nowMs() - start);
         if (left <= 0)
             return WaitResult::Timeout;
         sleepInEventLoop(left, stop, [&](QEventLoop &loop) {

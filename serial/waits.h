@@ -23,9 +23,21 @@ private:
 
 enum class WaitResult { Input, Timeout, Stopped, LinkLost };
 
+// The monotonic clock a wait counts its time on. The programs use monotonicClock(); a test passes a clock of its own
+// to check when a wait gives up by that clock, not by how busy the machine happens to be.
+class WaitClock
+{
+public:
+    virtual ~WaitClock() = default;
+    // Milliseconds from a fixed point; never goes back.
+    virtual qint64 nowMs() const = 0;
+};
+const WaitClock &monotonicClock();
+
 // Drops everything waiting in the receive buffer, e.g. a late reply to an earlier command.
 void flushInput(SerialPort &port);
 // Waits ms milliseconds while window events run (at least one pass, even for 0). False when stopped.
-bool pauseMs(int ms, const StopFlag *stop = nullptr);
+bool pauseMs(int ms, const StopFlag *stop = nullptr, const WaitClock &clock = monotonicClock());
 // Sleeps in the event loop until a byte waits, the link fails, stop is raised or msecs pass.
-WaitResult waitForInput(SerialPort &port, int msecs, const StopFlag *stop = nullptr);
+WaitResult waitForInput(SerialPort &port, int msecs, const StopFlag *stop = nullptr,
+                        const WaitClock &clock = monotonicClock());

@@ -33,7 +33,7 @@ struct CycleTiming
     // Before and after "Downloading please wait...": the first records wait in the buffer meanwhile.
     int DownloadStartMs = 500;
     // The scanner sends no end marker after its records: this much silence ends the download.
-    int DownloadSilenceMs = ScannerTiming::DownloadSilenceMs;
+    int DownloadSilenceMs = ScannerTiming{}.DownloadSilenceMs;
     // "Clearing memory..." shows this long before the clear frame goes out; "Done...   Quit..." as long before the
     // end.
     int BeforeClearMs = 1000;

@@ -25,7 +25,9 @@ ManagerCommand setting(ScannerCommand id, Op op)
     return {.id = id, .steps = {send(CommandFrame::command(op))}};
 }
 
-QList<ManagerCommand> buildTable()
+} // namespace
+
+QList<ManagerCommand> managerCommands(const ScannerTiming &timing)
 {
     using enum ScannerCommand;
     return {
@@ -33,40 +35,38 @@ QList<ManagerCommand> buildTable()
          .flushFirst = true,
          .steps = {send(CommandFrame::command(Op::TotalRecords))},
          .reply = ReplyUse::Show,
-         .replyLimitMs = ScannerTiming::CountReplyLimitMs},
+         .replyLimitMs = timing.CountReplyLimitMs},
         {.id = BatteryStatus,
          .flushFirst = true,
          .steps = {send(CommandFrame::command(Op::BatteryStatus))},
          .reply = ReplyUse::Show,
-         .replyLimitMs = ScannerTiming::ReplyLimitMs},
+         .replyLimitMs = timing.ReplyLimitMs},
         {.id = Version,
          .flushFirst = true,
          .steps = {send(CommandFrame::command(Op::Version))},
          .reply = ReplyUse::ShowVersion,
-         .replyLimitMs = ScannerTiming::ReplyLimitMs},
+         .replyLimitMs = timing.ReplyLimitMs},
         {.id = Scan,
          .flushFirst = true,
          .steps = {send(CommandFrame::scan())},
          .reply = ReplyUse::DropAndFlush,
-         .replyLimitMs = ScannerTiming::ShortReplyLimitMs},
+         .replyLimitMs = timing.ShortReplyLimitMs},
         // Its wait greys Scan, not itself: a second Stop Scan is always allowed.
         {.id = StopScan,
          .flushFirst = true,
          .steps = {send(CommandFrame::stopScan())},
          .reply = ReplyUse::DropAndFlush,
-         .replyLimitMs = ScannerTiming::ShortReplyLimitMs,
+         .replyLimitMs = timing.ShortReplyLimitMs,
          .busyButton = Scan},
         {.id = TestBuzzer,
          .flushFirst = true,
-         .steps = {send(CommandFrame::buzzer(0x0D)), pause(ScannerTiming::BuzzerPauseMs),
-                   send(CommandFrame::buzzer(0x06))}},
+         .steps = {send(CommandFrame::buzzer(0x0D)), pause(timing.BuzzerPauseMs), send(CommandFrame::buzzer(0x06))}},
         {.id = TestVibrator,
          .flushFirst = true,
-         .steps = {send(CommandFrame::vibrator(0x03)), pause(ScannerTiming::VibratorPauseMs),
-                   send(CommandFrame::vibrator(0x03)), pause(ScannerTiming::VibratorPauseMs),
-                   send(CommandFrame::buzzer(0x0B))},
+         .steps = {send(CommandFrame::vibrator(0x03)), pause(timing.VibratorPauseMs),
+                   send(CommandFrame::vibrator(0x03)), pause(timing.VibratorPauseMs), send(CommandFrame::buzzer(0x0B))},
          .reply = ReplyUse::Drop,
-         .replyLimitMs = ScannerTiming::ShortReplyLimitMs},
+         .replyLimitMs = timing.ShortReplyLimitMs},
         setting(InventoryMode, Op::InventoryMode),
         setting(RealTimeMode, Op::RealTimeMode),
         setting(MixedMode, Op::MixedMode),
@@ -79,17 +79,9 @@ QList<ManagerCommand> buildTable()
         {.id = ClearMemory, .question = Question::ClearMemory, .steps = {send(CommandFrame::command(Op::ClearMemory))}},
         {.id = PowerOff,
          .question = Question::PowerOff,
-         .steps = {send(CommandFrame::command(Op::PowerOff)), pause(ScannerTiming::PowerOffPauseMs)},
+         .steps = {send(CommandFrame::command(Op::PowerOff)), pause(timing.PowerOffPauseMs)},
          .disconnectAfter = true},
     };
-}
-
-} // namespace
-
-const QList<ManagerCommand> &managerCommands()
-{
-    static const QList<ManagerCommand> table = buildTable();
-    return table;
 }
 
 const char *buttonName(ScannerCommand command)
@@ -136,9 +128,9 @@ const char *buttonName(ScannerCommand command)
     return "";
 }
 
-const ManagerCommand *findManagerCommand(QLatin1String objectName)
+const ManagerCommand *findManagerCommand(const QList<ManagerCommand> &commands, QLatin1String objectName)
 {
-    for (const ManagerCommand &command : managerCommands()) {
+    for (const ManagerCommand &command : commands) {
         if (objectName == QLatin1String(command.objectName()))
             return &command;
     }

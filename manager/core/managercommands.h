@@ -3,6 +3,7 @@
 #pragma once
 
 #include "managerview.h"
+#include "scannertiming.h"
 
 #include <QByteArray>
 #include <QLatin1String>
@@ -64,6 +65,6 @@ struct ManagerCommand
     const char *objectName() const { return buttonName(id); }
 };
 
-// Every scanner command of the main window, one row a button.
-const QList<ManagerCommand> &managerCommands();
-const ManagerCommand *findManagerCommand(QLatin1String objectName);
+// Every scanner command of the main window, one row a button, with the reply limits and pauses of timing.
+QList<ManagerCommand> managerCommands(const ScannerTiming &timing = {});
+const ManagerCommand *findManagerCommand(const QList<ManagerCommand> &commands, QLatin1String objectName);

@@ -36,8 +36,8 @@ QString comPortEntry(int portNumber)
     return QStringLiteral("Com") + QString::number(portNumber);
 }
 
-ManagerSession::ManagerSession(ManagerView &view, QObject *parent)
-    : QObject(parent), m_view(view), m_port(this), m_connectionStop(endedConnection()),
+ManagerSession::ManagerSession(ManagerView &view, ScannerTiming timing, QObject *parent)
+    : QObject(parent), m_view(view), m_timing(timing), m_port(this), m_connectionStop(endedConnection()),
       m_stopReceive(std::make_unique<StopFlag>())
 {
     // The scanner's NULs are padding, never data.

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "scannertiming.h"
 #include "serialport.h"
 #include "waits.h"
 
@@ -29,7 +30,8 @@ class ManagerSession : public QObject
 {
     Q_OBJECT
 public:
-    explicit ManagerSession(ManagerView &view, QObject *parent = nullptr);
+    // timing: the protocol's limits and pauses for everything this session sends and receives.
+    explicit ManagerSession(ManagerView &view, ScannerTiming timing = {}, QObject *parent = nullptr);
     ~ManagerSession() override;
 
     // Opens COM port portNumber (0: no port picked) at 9600,n,8,1.
@@ -44,6 +46,7 @@ public:
     bool isConnected() const { return m_connected; }
     int portNumber() const { return m_portNumber; }
     SerialPort &port() { return m_port; }
+    const ScannerTiming &timing() const { return m_timing; }
 
     // Raised when this connection ends (Disconnect, a lost link, the program's end): waits that belong to it stop.
     // Shared, because a command holds on to it across its waits while the operator may reconnect.
@@ -59,6 +62,7 @@ private:
     void endConnection();
 
     ManagerView &m_view;
+    ScannerTiming m_timing;
     SerialPort m_port;
     bool m_connected = false;
     bool m_connecting = false;

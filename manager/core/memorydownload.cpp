@@ -8,12 +8,12 @@
 #include "waits.h"
 
 MemoryDownload::MemoryDownload(SerialPort &port, const StopFlag &stopReceive, ListView &list,
-                               DownloadStatusView &status, QObject *parent)
+                               DownloadStatusView &status, int silenceMs, QObject *parent)
     : PortListener(port, stopReceive, parent), m_list(list), m_status(status)
 {
     m_silence.setSingleShot(true);
     m_silence.setTimerType(Qt::PreciseTimer);
-    m_silence.setInterval(SilenceMs);
+    m_silence.setInterval(silenceMs);
     connect(&m_silence, &QTimer::timeout, this, [this] { finish(End::Silence); });
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "portlistener.h"
-#include "scannertiming.h"
 #include "waits.h"
 
 #include <QByteArray>
@@ -29,10 +28,9 @@ class MemoryDownload : public PortListener
 public:
     enum class End { Silence, Stopped, LinkLost };
 
-    static constexpr int SilenceMs = ScannerTiming::DownloadSilenceMs;
-
+    // silenceMs: the silence that ends the stream (ScannerTiming's DownloadSilenceMs).
     MemoryDownload(SerialPort &port, const StopFlag &stopReceive, ListView &list, DownloadStatusView &status,
-                   QObject *parent = nullptr);
+                   int silenceMs, QObject *parent = nullptr);
 
     // Writes BA 05 16 and starts receiving; false (nothing started) when the frame could not be written.
     bool start();

@@ -48,7 +48,8 @@ const char *const CommandColumns[3][6] = {
 
 } // namespace
 
-ManagerWindow::ManagerWindow(QWidget *parent) : QWidget(parent), m_session(*this, this), m_runner(m_session, *this)
+ManagerWindow::ManagerWindow(ScannerTiming timing, QWidget *parent)
+    : QWidget(parent), m_session(*this, timing, this), m_commands(managerCommands(timing)), m_runner(m_session, *this)
 {
     setObjectName(QStringLiteral("RIC"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -149,7 +150,7 @@ QPushButton *ManagerWindow::addButton(QWidget *parent, const char *objectName)
 
 QPushButton *ManagerWindow::addCommandButton(QWidget *parent, const char *objectName)
 {
-    const ManagerCommand *command = findManagerCommand(QLatin1String(objectName));
+    const ManagerCommand *command = findManagerCommand(m_commands, QLatin1String(objectName));
     QPushButton *b = addButton(parent, objectName);
     connect(b, &QPushButton::clicked, this, [this, command] { m_runner.run(*command); });
     return b;

@@ -4,6 +4,7 @@
 
 #include "commandrunner.h"
 #include "managerboxes.h"
+#include "managercommands.h"
 #include "managersession.h"
 
 #include <QHash>
@@ -20,7 +21,8 @@ class ManagerWindow : public QWidget, private ManagerBoxes<ManagerView>
 {
     Q_OBJECT
 public:
-    explicit ManagerWindow(QWidget *parent = nullptr);
+    // timing: the protocol's limits and pauses; the program uses the defaults.
+    explicit ManagerWindow(ScannerTiming timing = {}, QWidget *parent = nullptr);
     ~ManagerWindow() override;
 
     // Puts the window in the middle of its screen.
@@ -44,6 +46,7 @@ private:
     bool askBox(const QString &question) override;
 
     ManagerSession m_session;
+    const QList<ManagerCommand> m_commands;
     CommandRunner m_runner;
     PortComboBox *m_ports = nullptr;
     QLabel *m_indicator = nullptr;

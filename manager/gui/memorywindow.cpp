@@ -10,7 +10,7 @@
 
 MemoryWindow::MemoryWindow(ManagerSession &session, QWidget *parent)
     : ReceivingWindow(session, "RX1", ManagerMessages::MemoryCaption, parent),
-      m_download(session.port(), m_stopReceive, *m_list, *this),
+      m_download(session.port(), m_stopReceive, *m_list, *this, session.timing().DownloadSilenceMs),
       m_busyLabel(new QLabel(ManagerMessages::Downloading, this))
 {
     m_busyLabel->setObjectName(QStringLiteral("Label1"));

@@ -15,7 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
-ManagerRig::ManagerRig() : m_previousDir(QDir::currentPath())
+ManagerRig::ManagerRig(ScannerTiming timing) : m_previousDir(QDir::currentPath())
 {
     QDir::setCurrent(m_work.path());
     // No device of this machine is ever reached: ports live in the simulator's folder, or nowhere.
@@ -24,7 +24,7 @@ ManagerRig::ManagerRig() : m_previousDir(QDir::currentPath())
     QDir(m_work.path()).mkdir(QStringLiteral("locks"));
     UucpLock::useFolderForTests(m_work.filePath(QStringLiteral("locks")));
     MessageBox::answerForTests();
-    m_window = std::make_unique<ManagerWindow>();
+    m_window = std::make_unique<ManagerWindow>(timing);
     m_window->show();
 }
 

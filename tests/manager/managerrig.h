@@ -4,6 +4,7 @@
 
 #include "messagebox.h"
 #include "scannersimulator.h"
+#include "scannertiming.h"
 
 #include <QColor>
 #include <QStringList>
@@ -23,7 +24,8 @@ class QWidget;
 class ManagerRig
 {
 public:
-    ManagerRig();
+    // timing: the protocol's limits and pauses the window uses; the program's own unless a test passes others.
+    explicit ManagerRig(ScannerTiming timing = {});
     ~ManagerRig();
 
     // Starts the simulator on COM port `port` with these options; the window exists from the constructor on.

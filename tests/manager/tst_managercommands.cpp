@@ -40,6 +40,17 @@ QStringList args(std::initializer_list<const char *> list)
     return out;
 }
 
+// No row here is about how long a pause lasts, only about the frames around it: the pauses are short. The reply
+// limits stay the program's own (tst_managertimeouts is about those).
+ScannerTiming shortPauses()
+{
+    ScannerTiming timing;
+    timing.BuzzerPauseMs = 20;
+    timing.VibratorPauseMs = 20;
+    timing.PowerOffPauseMs = 50;
+    return timing;
+}
+
 } // namespace
 
 // Each button of the main window against the simulated scanner: the bytes that reached it, and what was shown.
@@ -134,7 +145,7 @@ void TestManagerCommands::commandRows()
     QFETCH(QStringList, messages);
     QFETCH(bool, stillConnected);
 
-    ManagerRig rig;
+    ManagerRig rig(shortPauses());
     QVERIFY(rig.startScanner(scanner));
     QVERIFY(rig.connectTo());
     MessageBox::answerForTests(answers);
@@ -167,7 +178,7 @@ void TestManagerCommands::busyButtonDuringTheWait()
     QFETCH(QString, caption);
     QFETCH(QString, greyed);
     QFETCH(QString, notGreyed);
-    ManagerRig rig;
+    ManagerRig rig(shortPauses());
     QVERIFY(rig.startScanner({QStringLiteral("--silent")}));
     QVERIFY(rig.connectTo());
     QPushButton *greyedButton = rig.button(greyed);
@@ -204,7 +215,7 @@ void TestManagerCommands::informationWindows()
     QFETCH(QString, window);
     QFETCH(QString, title);
     // No connection needed.
-    ManagerRig rig;
+    ManagerRig rig(shortPauses());
     QVERIFY(rig.inModalWindow(caption, [&](QDialog &opened) {
         QCOMPARE(opened.objectName(), window);
         QCOMPARE(opened.windowTitle(), title);
@@ -232,7 +243,7 @@ void TestManagerCommands::focusStaysOnThePressedButton()
 {
     QFETCH(QString, caption);
     QFETCH(QString, reply);
-    ManagerRig rig;
+    ManagerRig rig(shortPauses());
     QVERIFY(rig.startScanner({}));
     QVERIFY(rig.connectTo());
     QVERIFY(QTest::qWaitForWindowActive(&rig.window()));
@@ -248,7 +259,7 @@ void TestManagerCommands::focusStaysOnThePressedButton()
 // Each caption on the button of its designed name: two captions swapped would send the other command.
 void TestManagerCommands::captionsOnTheirButtons()
 {
-    ManagerRig rig;
+    ManagerRig rig(shortPauses());
     const QWidget &window = rig.window();
     QCOMPARE(window.windowTitle(), u"ZORVALINEX  Bluetooth SPP manager"_s);
     QCOMPARE(window.findChild<QLabel *>(u"Label23"_s)->text(), u"Com PORT"_s);

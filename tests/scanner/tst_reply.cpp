@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 using CommandFrame::Op;
 
 // The scanner's CR-ended replies, read through the port from the scanner simulator on a real pseudo-terminal.
@@ -72,16 +74,35 @@ void TestReply::replyWithinLimit()
 
 void TestReply::silentScannerTimesOut()
 {
+    // The wait is judged on the clock it counts on, which records every reading: when it gave up is then independent
+    // of how busy the machine is (a sanitizer build on two cores wakes late, and a wall-clock window would flake).
+    class RecordingClock : public WaitClock
+    {
+    public:
+        qint64 nowMs() const override
+        {
+            readings.append(monotonicClock().nowMs());
+            return readings.last();
+        }
+        mutable QList<qint64> readings;
+    };
     ScannerSimulator sim;
     QVERIFY(sim.start({QStringLiteral("--silent")}));
     SerialPort port;
     QVERIFY(openOn(port, sim));
-    QElapsedTimer clock;
-    clock.start();
     QVERIFY(port.sendBytes(CommandFrame::command(Op::BatteryStatus)));
-    QCOMPARE(readReply(port, 1000).end, ReplyEnd::Timeout);
-    QVERIFY(clock.elapsed() >= 1000);
-    QVERIFY(clock.elapsed() < 1500);
+    RecordingClock clock;
+    QCOMPARE(readReply(port, 1000, nullptr, clock).end, ReplyEnd::Timeout);
+    QVERIFY(!clock.readings.isEmpty());
+    const qint64 start = clock.readings.first();
+    // Not before the limit ...
+    QVERIFY2(clock.readings.last() - start >= 1000, qPrintable(QString::number(clock.readings.last() - start)));
+    // ... and not a wait more once the clock said the limit was over: the limit bounds the whole reply, it is not
+    // started again for the wait for the next character. Past the limit, the character wait reads the clock once
+    // (and ends) and the reply reads it once (and gives up).
+    const auto pastLimit = std::count_if(clock.readings.cbegin(), clock.readings.cend(),
+                                         [&](qint64 reading) { return reading - start >= 1000; });
+    QVERIFY2(pastLimit <= 2, qPrintable(QString::number(pastLimit)));
 }
 
 void TestReply::lateReplyStaysUntilFlushed()

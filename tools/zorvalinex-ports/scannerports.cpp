@@ -114,7 +114,7 @@ VersionTest testPort(int number, const StopFlag *stop)
     }
     flushInput(port);
     port.sendBytes(CommandFrame::command(CommandFrame::Op::Version));
-    const Reply reply = readReply(port, ScannerTiming::ReplyLimitMs, stop);
+    const Reply reply = readReply(port, ScannerTiming{}.ReplyLimitMs, stop);
     port.closePort();
     test.result = reply.ok() ? VersionTest::Result::Reply : VersionTest::Result::NoReply;
     test.reply = reply.text;
