@@ -2,7 +2,7 @@
 # SUITE_PCH: the Qt and standard headers nearly every file includes are compiled once per build instead of once per
 # file. Two hosts hold them: suite_pch_core (Qt Core and the standard library) and suite_pch_windows (adds Qt Gui and
 # Qt Widgets). Once every target is defined, each of the suite's own targets reuses the host that matches what it links:
-# the windows' header for a target that reaches Qt Gui, the core header for the rest, so a widget-free library never
+# the windows' header for a target that reaches Qt Widgets, the core header for the rest, so a widget-free library never
 # sees a window header it did not include (its guard still stops those). A build with SUITE_PCH=OFF compiles every
 # file on its own, which shows an include that a file forgot.
 option(SUITE_PCH "Precompile the Qt and standard headers most files include" ON)
@@ -26,8 +26,10 @@ if(SUITE_PCH)
         $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
 endif()
 
-# Whether target reaches Qt Gui through what it links, directly or through the suite's libraries.
-function(suite_reaches_gui target result)
+# Whether target reaches Qt Widgets through what it links, directly or through the suite's libraries. A target with
+# Qt Gui alone gets the core header: the windows' header would make it refer to Qt Widgets (the sanitizers' checks
+# name the classes' type information), which it does not link.
+function(suite_reaches_widgets target result)
     set(seen "")
     set(pending ${target})
     while(pending)
@@ -36,7 +38,7 @@ function(suite_reaches_gui target result)
             continue()
         endif()
         list(APPEND seen ${current})
-        if(current MATCHES "^Qt6?::(Gui|Widgets|PrintSupport)$")
+        if(current MATCHES "^Qt6?::(Widgets|PrintSupport)$")
             set(${result} TRUE PARENT_SCOPE)
             return()
         endif()
@@ -83,8 +85,8 @@ function(suite_use_precompiled_headers)
         if(NOT libraries)
             continue()
         endif()
-        suite_reaches_gui(${target} gui)
-        if(gui)
+        suite_reaches_widgets(${target} widgets)
+        if(widgets)
             target_precompile_headers(${target} REUSE_FROM suite_pch_windows)
         else()
             target_precompile_headers(${target} REUSE_FROM suite_pch_core)

@@ -12,7 +12,10 @@
 class EndNotifier
 {
 public:
-    explicit EndNotifier(QDBusConnection bus, int budgetMs = 1000);
+    // The program's end waits at most this long for the desktop to take the notice.
+    static constexpr int DefaultBudgetMs = 1000;
+
+    explicit EndNotifier(QDBusConnection bus, int budgetMs = DefaultBudgetMs);
 
     // True when the service took the notice; false also for a notice that is not wanted.
     bool post(const EndNotice &notice);

@@ -31,14 +31,17 @@ class FolderLock
 public:
     explicit FolderLock(const QString &folder) : m_fd(openRetrying(QFile::encodeName(folder), O_RDONLY | O_DIRECTORY))
     {
-        for (int attempt = 0; m_fd >= 0 && attempt < 20; ++attempt) {
+        // Another Dravon ending at the same moment holds it for a few milliseconds at most: about 100 ms in all.
+        constexpr int Attempts = 20;
+        constexpr auto BetweenAttempts = std::chrono::milliseconds(5);
+        for (int attempt = 0; m_fd >= 0 && attempt < Attempts; ++attempt) {
             if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
                 m_held = true;
                 return;
             }
             if (errno != EWOULDBLOCK && errno != EINTR)
                 return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(BetweenAttempts);
         }
     }
     ~FolderLock()
