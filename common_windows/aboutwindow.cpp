@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int Width = 360;
-constexpr int Gap = 8;
+constexpr int Spacing = 8;
 constexpr QSize LogoSize(320, 80);
 constexpr int LabelHeight = 22;
 constexpr QSize ButtonSize(110, 30);
@@ -24,7 +24,7 @@ QLabel *centredLabel(QWidget *parent, const char *name, const QString &text, int
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setAlignment(Qt::AlignCenter);
-    label->setGeometry(Gap, top, Width - 2 * Gap, LabelHeight);
+    label->setGeometry(Spacing, top, Width - 2 * Spacing, LabelHeight);
     return label;
 }
 
@@ -45,23 +45,23 @@ AboutWindow::AboutWindow(QWidget *parent)
     auto *logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("Picture1"));
     logo->setPixmap(suiteLogo(LogoSize));
-    logo->setGeometry((Width - LogoSize.width()) / 2, 2 * Gap, LogoSize.width(), LogoSize.height());
+    logo->setGeometry((Width - LogoSize.width()) / 2, 2 * Spacing, LogoSize.width(), LogoSize.height());
 
-    int top = logo->geometry().bottom() + 1 + 2 * Gap;
+    int top = logo->geometry().bottom() + 1 + 2 * Spacing;
     QLabel *product = centredLabel(this, "Label2", AboutProduct, top);
     QFont bold = product->font();
     bold.setBold(true);
     product->setFont(bold);
     centredLabel(this, "Label3", AboutScanners, top += LabelHeight);
-    centredLabel(this, "Label4", AboutWebsite, top += LabelHeight + Gap);
+    centredLabel(this, "Label4", AboutWebsite, top += LabelHeight + Spacing);
     centredLabel(this, "Label5", AboutSupportSite, top += LabelHeight);
 
     auto *quitButton = new QPushButton(QuitButton, this);
     quitButton->setObjectName(QStringLiteral("Command3"));
-    quitButton->setGeometry((Width - ButtonSize.width()) / 2, top + LabelHeight + 2 * Gap, ButtonSize.width(),
+    quitButton->setGeometry((Width - ButtonSize.width()) / 2, top + LabelHeight + 2 * Spacing, ButtonSize.width(),
                             ButtonSize.height());
     connect(quitButton, &QPushButton::clicked, this, &AboutWindow::accept);
-    setFixedSize(Width, quitButton->geometry().bottom() + 1 + 2 * Gap);
+    setFixedSize(Width, quitButton->geometry().bottom() + 1 + 2 * Spacing);
 }
 
 void AboutWindow::reject() {}

@@ -12,16 +12,16 @@
 
 namespace {
 
-struct TestAnswers
+struct PrintAnswers
 {
     bool active = false;
     QStringList fileNames;
     int asked = 0;
 };
 
-TestAnswers &testAnswers()
+PrintAnswers &printAnswers()
 {
-    static TestAnswers answers;
+    static PrintAnswers answers;
     return answers;
 }
 
@@ -29,7 +29,7 @@ TestAnswers &testAnswers()
 
 std::unique_ptr<QPrinter> PrintTarget::defaultPrinter()
 {
-    if (testAnswers().active)
+    if (printAnswers().active)
         return nullptr;
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
@@ -50,7 +50,7 @@ std::unique_ptr<QPrinter> PrintTarget::pdfPrinter(const QString &fileName)
 
 QString PrintTarget::askPdfFileName(QWidget *parent, const QString &suggestedName)
 {
-    TestAnswers &t = testAnswers();
+    PrintAnswers &t = printAnswers();
     if (t.active) {
         ++t.asked;
         return t.fileNames.isEmpty() ? QString() : t.fileNames.takeFirst();
@@ -67,7 +67,7 @@ QString PrintTarget::askPdfFileName(QWidget *parent, const QString &suggestedNam
 
 void PrintTarget::answerForTests(QStringList fileNames)
 {
-    TestAnswers &t = testAnswers();
+    PrintAnswers &t = printAnswers();
     t.active = true;
     t.fileNames = std::move(fileNames);
     t.asked = 0;
@@ -75,5 +75,5 @@ void PrintTarget::answerForTests(QStringList fileNames)
 
 int PrintTarget::askedForTests()
 {
-    return testAnswers().asked;
+    return printAnswers().asked;
 }

@@ -5,7 +5,7 @@
 # build/ and judges it with lintian and hardening-check (scripts/check-package.sh). Last it compiles the fuzzers with
 # clang in build-fuzz/, so that a fuzz build that no longer compiles fails here; running them is left to
 # docs/robustness.md.
-# ctest sets the tests' environment (offscreen Qt platform, private HOME and XDG folders). Four tests run at once on
+# ctest sets the tests' environment (offscreen Qt platform, private HOME and XDG folders). Six tests run at once on
 # two cores: the whole-run tests spend their time in the scanner protocol's fixed pauses, not on the CPU, and the next
 # build is compiled meanwhile at the lowest priority.
 # Exits non-zero on the first failure.
@@ -59,7 +59,7 @@ background+=($!)
 asan_build=$!
 
 banner "Running the tests in build/"
-ctest --test-dir build --output-on-failure -j4
+ctest --test-dir build --output-on-failure -j6
 
 banner "Building the Debian package from build/ and judging it (lintian, hardening-check, contents)"
 bash scripts/check-package.sh build
@@ -82,7 +82,7 @@ background+=($!)
 fuzz_build=$!
 
 banner "Running the tests in build-asan/ under ASan/UBSan"
-ctest --test-dir build-asan --output-on-failure -j4
+ctest --test-dir build-asan --output-on-failure -j6
 
 banner "Waiting for the fuzzers in build-fuzz/ to be built"
 if ! wait "$fuzz_build"; then

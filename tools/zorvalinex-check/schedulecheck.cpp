@@ -9,7 +9,7 @@
 
 namespace {
 
-namespace M = ScheduleMessages;
+namespace SM = ScheduleMessages;
 
 constexpr int SystemctlTimeoutMs = 3000;
 
@@ -46,7 +46,7 @@ ScheduleView ScheduleView::parse(const QString &showOutput)
     QHash<QString, QString> block;
     const auto finish = [&] {
         const QString id = block.value(QStringLiteral("Id"));
-        if (id == M::Timer)
+        if (id == SM::Timer)
             view.timer = block;
         else if (id == QLatin1String("zorvalinex-download.service"))
             view.service = block;
@@ -70,7 +70,7 @@ ScheduleView ScheduleView::fromSystemctl(const QString &systemctl)
 {
     QProcess process;
     process.setProgram(systemctl);
-    process.setArguments({QStringLiteral("--user"), QStringLiteral("--no-pager"), QStringLiteral("show"), M::Timer,
+    process.setArguments({QStringLiteral("--user"), QStringLiteral("--no-pager"), QStringLiteral("show"), SM::Timer,
                           QStringLiteral("zorvalinex-download.service"), QStringLiteral("-p"),
                           properties().join(QLatin1Char(','))});
     process.setStandardInputFile(QProcess::nullDevice());
@@ -92,7 +92,7 @@ namespace SetupChecks {
 
 CheckReport::Section checkSchedule(const ScheduleView &schedule, const QString &guide)
 {
-    CheckReport::Section section{M::Title, {}};
+    CheckReport::Section section{SM::Title, {}};
     // No user manager, or the units are not installed (a build tree's check on a machine without the package).
     if (!schedule.read || schedule.timer.value(QStringLiteral("LoadState")) != QLatin1String("loaded"))
         return section;
@@ -102,17 +102,17 @@ CheckReport::Section checkSchedule(const ScheduleView &schedule, const QString &
                          fileState == QLatin1String("linked") || fileState == QLatin1String("linked-runtime");
     const bool active = schedule.timer.value(QStringLiteral("ActiveState")) == QLatin1String("active");
     if (!enabled && !active) {
-        section.findings << Finding{Finding::Level::Ok, M::NotEnabled, M::enableFix(guide)};
+        section.findings << Finding{Finding::Level::Ok, SM::NotEnabled, SM::enableFix(guide)};
         return section;
     }
     if (active)
         section.findings << Finding{
-            Finding::Level::Ok, M::enabled(timestamp(schedule.timer, QStringLiteral("NextElapseUSecRealtime"))), {}};
+            Finding::Level::Ok, SM::enabled(timestamp(schedule.timer, QStringLiteral("NextElapseUSecRealtime"))), {}};
     else
-        section.findings << Finding{Finding::Level::Warning, M::EnabledNotStarted, M::StartFix};
+        section.findings << Finding{Finding::Level::Warning, SM::EnabledNotStarted, SM::StartFix};
 
     if (const QString folder = schedule.service.value(QStringLiteral("WorkingDirectory")).trimmed(); !folder.isEmpty())
-        section.findings << Finding{Finding::Level::Ok, M::runsIn(folder), {}};
+        section.findings << Finding{Finding::Level::Ok, SM::runsIn(folder), {}};
 
     // How the last run ended, when it did not end well: the service keeps its result until the next run.
     const QString result = schedule.service.value(QStringLiteral("Result"));
@@ -120,9 +120,9 @@ CheckReport::Section checkSchedule(const ScheduleView &schedule, const QString &
     bool statusIsNumber = false;
     const int status = schedule.service.value(QStringLiteral("ExecMainStatus")).toInt(&statusIsNumber);
     if (result == QLatin1String("exit-code") && statusIsNumber && status != 0)
-        section.findings << Finding{Finding::Level::Warning, M::lastRunFailed(status, when), M::LastRunFix};
+        section.findings << Finding{Finding::Level::Warning, SM::lastRunFailed(status, when), SM::LastRunFix};
     else if (!result.isEmpty() && result != QLatin1String("success"))
-        section.findings << Finding{Finding::Level::Warning, M::lastRunEnded(result, when), M::LastRunFix};
+        section.findings << Finding{Finding::Level::Warning, SM::lastRunEnded(result, when), SM::LastRunFix};
     return section;
 }
 

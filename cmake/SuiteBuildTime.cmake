@@ -1,0 +1,154 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SUITE_FAST_BUILD: what makes a build of the whole suite take half the time, with the same result.
+#  - Precompiled headers: the Qt and standard headers nearly every file includes are compiled once per build instead
+#    of once per file. Two hosts hold them: suite_pch_core (Qt Core and the standard library) and suite_pch_windows
+#    (adds Qt Gui and Qt Widgets). Once every target is defined, each of the suite's own targets reuses the host that
+#    matches what it links: the windows' header for a target that reaches Qt Widgets, the core header for the rest,
+#    so a widget-free library never sees a window header it did not include (its guard still stops those).
+#  - Libraries compiled in batches of files (unity build).
+#  - No moc step for a target that has nothing for moc, and no precompiled header for an empty moc file.
+# A build with SUITE_FAST_BUILD=OFF compiles every file on its own, which shows an include that a file forgot and a
+# name two files of a library both define.
+option(SUITE_FAST_BUILD "Precompiled headers and batched compilation (OFF: every file on its own)" ON)
+if(SUITE_FUZZ)
+    # The fuzz build compiles only the fuzzers and their libraries, with clang: it checks those file by file.
+    set(SUITE_FAST_BUILD OFF)
+endif()
+
+if(SUITE_FAST_BUILD)
+    foreach(host core windows)
+        add_library(suite_pch_${host} STATIC ${PROJECT_SOURCE_DIR}/cmake/precompiled/host.cpp)
+        target_precompile_headers(suite_pch_${host} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/precompiled/${host}.h)
+        set_target_properties(suite_pch_${host} PROPERTIES AUTOMOC OFF)
+    endforeach()
+    # GCC refuses a precompiled header made with a macro the using file lacks, so the hosts get no module macro but
+    # Qt Core's, which every user has: the windows' host takes only the include folders of Qt Gui and Qt Widgets.
+    target_link_libraries(suite_pch_core PRIVATE suite_build_settings Qt6::Core)
+    target_link_libraries(suite_pch_windows PRIVATE suite_build_settings Qt6::Core)
+    target_include_directories(suite_pch_windows SYSTEM PRIVATE
+        $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_INCLUDE_DIRECTORIES>
+        $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+endif()
+
+# Whether target reaches Qt Widgets through what it links, directly or through the suite's libraries. A target with
+# Qt Gui alone gets the core header: the windows' header would make it refer to Qt Widgets (the sanitizers' checks
+# name the classes' type information), which it does not link.
+function(suite_reaches_widgets target result)
+    set(seen "")
+    set(pending ${target})
+    while(pending)
+        list(POP_FRONT pending current)
+        if(current IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen ${current})
+        if(current MATCHES "^Qt6?::(Widgets|PrintSupport)$")
+            set(${result} TRUE PARENT_SCOPE)
+            return()
+        endif()
+        if(NOT TARGET ${current} OR current MATCHES "^Qt6?::")
+            continue()
+        endif()
+        foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+            get_target_property(libraries ${current} ${property})
+            foreach(library IN LISTS libraries)
+                # $<LINK_LIBRARY:WHOLE_ARCHIVE,x> and the like name x last.
+                string(REGEX REPLACE "^\\$<[A-Z_]+:([A-Z_]+,)?([^>]+)>$" "\\2" library "${library}")
+                string(REGEX REPLACE "::@.*$" "" library "${library}")
+                if(library AND NOT library MATCHES "^\\$<")
+                    list(APPEND pending ${library})
+                endif()
+            endforeach()
+        endforeach()
+    endwhile()
+    set(${result} FALSE PARENT_SCOPE)
+endfunction()
+
+# Every C++ target of the suite below directory, except the hosts themselves.
+function(suite_collect_targets directory result)
+    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+    foreach(subdirectory IN LISTS subdirectories)
+        suite_collect_targets(${subdirectory} more)
+        list(APPEND targets ${more})
+    endforeach()
+    set(${result} ${targets} PARENT_SCOPE)
+endfunction()
+
+# What moc will find in target: "none" (no class of its sources or their headers needs moc), "sources" (only .cpp
+# files, which include their own .moc), or "headers". AUTOMOC also reads the header beside each .cpp file.
+function(suite_moc_inputs target result)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(folder ${target} SOURCE_DIR)
+    set(found none)
+    foreach(source IN LISTS sources)
+        if(source MATCHES "^\\$<")
+            continue()
+        endif()
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder} OUTPUT_VARIABLE path)
+        set(files ${path})
+        if(path MATCHES "\\.cpp$")
+            string(REGEX REPLACE "\\.cpp$" ".h" header ${path})
+            list(APPEND files ${header})
+        endif()
+        foreach(file IN LISTS files)
+            if(NOT EXISTS ${file} OR NOT file MATCHES "\\.(cpp|h)$")
+                continue()
+            endif()
+            file(STRINGS ${file} macros REGEX "Q_(OBJECT|GADGET|NAMESPACE)")
+            if(NOT macros)
+                continue()
+            endif()
+            if(file MATCHES "\\.h$")
+                set(${result} headers PARENT_SCOPE)
+                return()
+            endif()
+            set(found sources)
+        endforeach()
+    endforeach()
+    set(${result} ${found} PARENT_SCOPE)
+endfunction()
+
+function(suite_speed_up_targets)
+    suite_collect_targets(${PROJECT_SOURCE_DIR} targets)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY)$"
+           OR target MATCHES "^suite_pch_")
+            continue()
+        endif()
+        # Only the targets with the suite's flags: a precompiled header must be used with the flags it was made with.
+        get_target_property(libraries ${target} LINK_LIBRARIES)
+        list(FILTER libraries INCLUDE REGEX "^suite_build_settings(::@.*)?$")
+        if(NOT libraries)
+            continue()
+        endif()
+        # moc's own file of the target (mocs_compilation.cpp) is empty unless a header needs moc: without anything
+        # for moc, no moc step at all; with only .cpp files (a test includes its own .moc), the empty file is
+        # compiled without loading the precompiled header, which alone would take a second.
+        suite_moc_inputs(${target} moc)
+        get_target_property(automoc ${target} AUTOMOC)
+        if(automoc AND moc STREQUAL "none")
+            set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+        elseif(automoc AND moc STREQUAL "sources")
+            get_target_property(binary_folder ${target} BINARY_DIR)
+            set_source_files_properties(${binary_folder}/${target}_autogen/mocs_compilation.cpp
+                TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endif()
+        # A library's files are compiled a few at a time as one (each test is one file anyway): the headers and the
+        # precompiled header are read once per batch instead of once per file.
+        if(type STREQUAL "STATIC_LIBRARY")
+            set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        endif()
+        suite_reaches_widgets(${target} widgets)
+        if(widgets)
+            target_precompile_headers(${target} REUSE_FROM suite_pch_windows)
+        else()
+            target_precompile_headers(${target} REUSE_FROM suite_pch_core)
+        endif()
+    endforeach()
+endfunction()
+
+if(SUITE_FAST_BUILD)
+    cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL suite_speed_up_targets)
+endif()
