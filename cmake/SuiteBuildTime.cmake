@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SUITE_FAST_BUILD: what makes a build of the whole suite take half the time, with the same result.
 #  - Precompiled headers: the Qt and standard headers nearly every file includes are compiled once per build instead
-#    of once per file. Two hosts hold them: suite_pch_core (Qt Core and the standard library) and suite_pch_windows
-#    (adds Qt Gui and Qt Widgets). Once every target is defined, each of the suite's own targets reuses the host that
+#    of once per file. Two headers: suite_pch_core (Qt Core and the standard library) and suite_pch_windows (adds Qt
+#    Gui and Qt Widgets), each with a host for libraries and one for programs (below). Once every target is defined, each of the suite's own targets reuses the host that
 #    matches what it links: the windows' header for a target that reaches Qt Widgets, the core header for the rest,
 #    so a widget-free library never sees a window header it did not include (its guard still stops those).
 #  - Libraries compiled in batches of files (unity build).
@@ -16,18 +16,31 @@ if(SUITE_FUZZ)
 endif()
 
 if(SUITE_FAST_BUILD)
+    # A precompiled header must be made with its users' code-generation flags: GCC 14 refuses one made with -fPIC
+    # for a file compiled with -fPIE (GCC 12 let it pass unchecked). With position-independent code on (the
+    # hardened build), libraries are compiled with -fPIC and programs with -fPIE, so each header has two hosts: a
+    # library for the libraries, and an object library given the programs' flag for the programs.
     foreach(host core windows)
         add_library(suite_pch_${host} STATIC ${PROJECT_SOURCE_DIR}/cmake/precompiled/host.cpp)
-        target_precompile_headers(suite_pch_${host} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/precompiled/${host}.h)
-        set_target_properties(suite_pch_${host} PROPERTIES AUTOMOC OFF)
+        add_library(suite_pch_${host}_program OBJECT ${PROJECT_SOURCE_DIR}/cmake/precompiled/host.cpp)
+        set_target_properties(suite_pch_${host}_program PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+        if(CMAKE_POSITION_INDEPENDENT_CODE)
+            target_compile_options(suite_pch_${host}_program PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+        endif()
+        foreach(target suite_pch_${host} suite_pch_${host}_program)
+            target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/precompiled/${host}.h)
+            set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+            # GCC refuses a precompiled header made with a macro the using file lacks, so the hosts get no module
+            # macro but Qt Core's, which every user has: the windows' hosts take only the include folders of Qt Gui
+            # and Qt Widgets.
+            target_link_libraries(${target} PRIVATE suite_build_settings Qt6::Core)
+            if(host STREQUAL "windows")
+                target_include_directories(${target} SYSTEM PRIVATE
+                    $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_INCLUDE_DIRECTORIES>
+                    $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+            endif()
+        endforeach()
     endforeach()
-    # GCC refuses a precompiled header made with a macro the using file lacks, so the hosts get no module macro but
-    # Qt Core's, which every user has: the windows' host takes only the include folders of Qt Gui and Qt Widgets.
-    target_link_libraries(suite_pch_core PRIVATE suite_build_settings Qt6::Core)
-    target_link_libraries(suite_pch_windows PRIVATE suite_build_settings Qt6::Core)
-    target_include_directories(suite_pch_windows SYSTEM PRIVATE
-        $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_INCLUDE_DIRECTORIES>
-        $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
 endif()
 
 # Whether target reaches Qt Widgets through what it links, directly or through the suite's libraries. A target with
@@ -141,11 +154,14 @@ function(suite_speed_up_targets)
             set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
         endif()
         suite_reaches_widgets(${target} widgets)
+        set(host suite_pch_core)
         if(widgets)
-            target_precompile_headers(${target} REUSE_FROM suite_pch_windows)
-        else()
-            target_precompile_headers(${target} REUSE_FROM suite_pch_core)
+            set(host suite_pch_windows)
         endif()
+        if(type STREQUAL "EXECUTABLE")
+            string(APPEND host _program)
+        endif()
+        target_precompile_headers(${target} REUSE_FROM ${host})
     endforeach()
 endfunction()
 
