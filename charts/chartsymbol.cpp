@@ -117,8 +117,11 @@ std::optional<ChartSymbol> ChartSymbol::encode(const QByteArray &payload, Symbol
         return std::nullopt;
     // One wide character per byte: the writers then store each byte unchanged.
     std::wstring contents;
-    for (char byte : payload)
+    bool plainAscii = true;
+    for (char byte : payload) {
         contents.push_back(wchar_t(static_cast<unsigned char>(byte)));
+        plainAscii = plainAscii && static_cast<unsigned char>(byte) < 0x80;
+    }
     ZXing::BitMatrix matrix;
     try {
         // The quiet zone is the painter's job; margin 0 gives exactly one matrix cell per module.
@@ -126,6 +129,15 @@ std::optional<ChartSymbol> ChartSymbol::encode(const QByteArray &payload, Symbol
         writer.setMargin(0);
         if (symbology == Symbology::QrCode)
             writer.setEccLevel(LevelM);
+#if SUITE_ZXING_VERSION_MAJOR >= 2
+        // ZXing 2 takes a character above 0x7F for text and refuses it; said to be bytes, it stores them as they
+        // are (QR Code and PDF417 then mark the symbol as binary). A payload of plain ASCII is left as 1.4 writes it,
+        // so that the same setting code prints the same symbol with either version.
+        if (!plainAscii)
+            writer.setEncoding(ZXing::CharacterSet::BINARY);
+#else
+        Q_UNUSED(plainAscii)
+#endif
         matrix = writer.encode(contents, 0, 0);
     } catch (const std::exception &) {
         // The library reports a payload it cannot encode by throwing; nothing else here does.

@@ -5,7 +5,6 @@
 #include "chartpainter.h"
 
 #include <ZXing/ReadBarcode.h>
-#include <ZXing/ZXVersion.h>
 
 namespace {
 
@@ -135,14 +134,12 @@ QStringList wholePictureMismatches(const QImage &image, const QList<ChartCode> &
 
 QString wholePictureLimit(Symbology symbology)
 {
-#if ZXING_VERSION_MAJOR < 2
+#if SUITE_ZXING_VERSION_MAJOR < 2
     // Its Data Matrix detector looks along the image's middle pixel row only, and stops at the first symbol: one
     // elsewhere is not found at any module size, be it alone on the page.
     if (symbology == Symbology::DataMatrix)
-        return QStringLiteral("ZXing %1.%2 finds a Data Matrix only where one crosses the picture's middle pixel row, "
-                              "and one at most")
-            .arg(ZXING_VERSION_MAJOR)
-            .arg(ZXING_VERSION_MINOR);
+        return QStringLiteral("ZXing " SUITE_ZXING_VERSION " finds a Data Matrix only where one crosses the picture's "
+                              "middle pixel row, and one at most");
 #else
     Q_UNUSED(symbology)
 #endif

@@ -6,6 +6,7 @@
 #include "settingcodes.h"
 #include "settingfiles.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -46,6 +47,8 @@ private Q_SLOTS:
     void readsALine();
     void symbolCarriesPayload_data();
     void symbolCarriesPayload();
+    void asciiSymbolIsTheSameWithEveryZxing_data();
+    void asciiSymbolIsTheSameWithEveryZxing();
     void userEntryWinsPerCode();
     void missingFilesLeaveEveryCodeUnset();
     void standardFilesFollowXdg();
@@ -204,6 +207,42 @@ void TestSettingCodes::symbolCarriesPayload()
         QCOMPARE(symbol->symbology(), symbology);
         QCOMPARE(symbol->isLinear(), symbology == Symbology::Code128);
     }
+}
+
+void TestSettingCodes::asciiSymbolIsTheSameWithEveryZxing_data()
+{
+    QTest::addColumn<Symbology>("symbology");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QByteArray>("modules"); // SHA-1 of "width x height" and the modules row by row, as 0 and 1
+
+    // Taken with ZXing-C++ 1.4 (Debian 12); 2.3 (Debian 13) must draw the very same modules, or a chart printed on
+    // one release would differ from the same chart printed on the other.
+    const QByteArray command("\x1b%P\r\n\t\x00|", 9);
+    QTest::addRow("qr: command bytes") << Symbology::QrCode << command
+                                       << QByteArray("a509ef7baeb0c06aa6e05d9313fe4f049937f971");
+    QTest::addRow("qr: a setting word") << Symbology::QrCode << QByteArray("$BT01")
+                                        << QByteArray("8f70dbc3903708df309b8fa27cb7a5f2d16dcd94");
+    QTest::addRow("datamatrix: command bytes")
+        << Symbology::DataMatrix << command << QByteArray("ff7c08cff0e0698f15cc86b97e8315de52720d5c");
+    QTest::addRow("pdf417: command bytes")
+        << Symbology::Pdf417 << command << QByteArray("c719a590610f167309bac28b6fa136eca11c5a10");
+    QTest::addRow("code128: a setting word")
+        << Symbology::Code128 << QByteArray("$BT01") << QByteArray("e9f5cec4f2bc7c5ccb9ee5dc2189773f18de5911");
+}
+
+void TestSettingCodes::asciiSymbolIsTheSameWithEveryZxing()
+{
+    QFETCH(Symbology, symbology);
+    QFETCH(QByteArray, payload);
+    QFETCH(QByteArray, modules);
+    const std::optional<ChartSymbol> symbol = ChartSymbol::encode(payload, symbology);
+    QVERIFY(symbol);
+    QByteArray drawn = QByteArray::number(symbol->width()) + 'x' + QByteArray::number(symbol->height()) + ':';
+    for (int y = 0; y < symbol->height(); ++y) {
+        for (int x = 0; x < symbol->width(); ++x)
+            drawn += symbol->isDark(x, y) ? '1' : '0';
+    }
+    QCOMPARE(QCryptographicHash::hash(drawn, QCryptographicHash::Sha1).toHex(), modules);
 }
 
 void TestSettingCodes::userEntryWinsPerCode()
