@@ -109,15 +109,12 @@ int main(int argc, char *argv[])
     measure("OutputFileWriter", path, count, [&](int i) { return writer.appendRecordLine(lines[i % lines.size()]); });
     measure("open+write+close", path, count,
             [&](int i) { return plainAppend(nativePath, lines[i % lines.size()], {}); });
-    measure("  + fcntl lock", path, count, [&](int i) {
-        return plainAppend(nativePath, lines[i % lines.size()], {true, false, false});
-    });
-    measure("  + fcntl and flock", path, count, [&](int i) {
-        return plainAppend(nativePath, lines[i % lines.size()], {true, true, false});
-    });
-    measure("  + fcntl, flock and lseek", path, count, [&](int i) {
-        return plainAppend(nativePath, lines[i % lines.size()], {true, true, true});
-    });
+    const auto appendWith = [&](Steps extras) {
+        return [&, extras](int i) { return plainAppend(nativePath, lines[i % lines.size()], extras); };
+    };
+    measure("  + fcntl lock", path, count, appendWith({true, false, false}));
+    measure("  + fcntl and flock", path, count, appendWith({true, true, false}));
+    measure("  + fcntl, flock and lseek", path, count, appendWith({true, true, true}));
     // What one open file for the whole download would cost, for comparison only.
     int fd = -1;
     measure(

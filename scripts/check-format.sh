@@ -3,18 +3,22 @@
 # Checks the files in git and exits non-zero naming every file that fails:
 # - every source, script and CMake file carries the licence line, spelled exactly, as a comment of its own kind within
 #   its first three lines (after a "#!" line or an XML declaration);
-# - every C++ file follows the repository's .clang-format, with clang-format 14 as Debian 12 ships it (another version
-#   lays some lines out differently). Fix them with: clang-format-14 -i FILE...
+# - every C++ file follows the repository's .clang-format, as the clang-format of the Debian release at hand lays it out
+#   (Debian 12 has 14, Debian 13 has 19; the sources are written so that both agree, and CI checks with both). The
+#   check says which version judged. Fix a file with: clang-format -i FILE
 # Only C++ files are handed to the formatter: it takes any other file for C++ as well, and once turned a CMake file's
 # licence line into "#SPDX - License - Identifier : GPL - 3.0 - or -later".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-formatter=clang-format-14
+formatter=clang-format
 if ! command -v "$formatter" >/dev/null 2>&1; then
-    echo "check-format.sh: $formatter is missing (Debian package clang-format-14)" >&2
+    echo "check-format.sh: $formatter is missing (Debian package clang-format: bash scripts/install-deps.sh)" >&2
     exit 1
 fi
+formatter_version=$("$formatter" --version | grep -oE 'version [0-9]+(\.[0-9]+)*' | head -n 1)
+formatter_version=${formatter_version#version }
+echo "check-format.sh: judging the layout with clang-format ${formatter_version:-of unknown version}"
 
 mapfile -d '' -t tracked < <(git ls-files -z)
 if ((${#tracked[@]} == 0)); then

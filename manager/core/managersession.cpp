@@ -108,8 +108,8 @@ void ManagerSession::onLinkFailed()
     // middle of it, before the waits and receive loops had their say.
     const int number = m_portNumber;
     const QString reason = m_port.errorText();
-    QMetaObject::invokeMethod(
-        this, [this, number, reason] { reportLinkLost(number, reason); }, Qt::QueuedConnection);
+    const auto report = [this, number, reason] { reportLinkLost(number, reason); };
+    QMetaObject::invokeMethod(this, report, Qt::QueuedConnection);
 }
 
 void ManagerSession::reportLinkLost(int portNumber, const QString &reason)

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include <optional>
 
@@ -18,7 +19,7 @@
 
 namespace {
 
-const QDateTime When(QDate(2025, 3, 4), QTime(9, 30, 15), Qt::OffsetFromUTC, 3600);
+const QDateTime When(QDate(2025, 3, 4), QTime(9, 30, 15), QTimeZone(3600));
 
 QByteArray numberedLines(int from, int to)
 {
@@ -78,9 +79,9 @@ void TestRunLog::stampIsLocalTimeWithItsOffset_data()
     const QTime time(23, 59, 58);
     QTest::addRow("offset east") << When << QStringLiteral("2025-03-04T09:30:15+01:00");
     QTest::addRow("offset west with half hours keeps its sign")
-        << QDateTime(date, time, Qt::OffsetFromUTC, -(3 * 3600 + 1800)) << QStringLiteral("2025-12-31T23:59:58-03:30");
+        << QDateTime(date, time, QTimeZone(-(3 * 3600 + 1800))) << QStringLiteral("2025-12-31T23:59:58-03:30");
     QTest::addRow("UTC written as an offset like the others")
-        << QDateTime(date, time, Qt::UTC) << QStringLiteral("2025-12-31T23:59:58+00:00");
+        << QDateTime(date, time, QTimeZone::utc()) << QStringLiteral("2025-12-31T23:59:58+00:00");
 }
 
 void TestRunLog::stampIsLocalTimeWithItsOffset()

@@ -199,8 +199,7 @@ void TestPortMap::writeRenamesOverTheOldFile()
     QVERIFY(file.write());
     QVERIFY(QFile::exists(m_user));
     QVERIFY(::chmod(QFile::encodeName(m_user).constData(), 0640) == 0);
-    struct stat before
-    {};
+    struct stat before = {};
     QVERIFY(::stat(QFile::encodeName(m_user).constData(), &before) == 0);
 
     PortMapFile again(m_user);
@@ -208,8 +207,7 @@ void TestPortMap::writeRenamesOverTheOldFile()
     QCOMPARE(again.target(1), bluetooth("00:11:22:33:44:55"));
     again.remove(1);
     QVERIFY(again.write());
-    struct stat after
-    {};
+    struct stat after = {};
     QVERIFY(::stat(QFile::encodeName(m_user).constData(), &after) == 0);
     // A new file took the old one's place (a reader never sees half a file), with the old one's rights.
     QVERIFY(after.st_ino != before.st_ino);

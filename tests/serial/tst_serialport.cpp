@@ -170,8 +170,8 @@ void TestSerialPort::deviceNames()
 void TestSerialPort::pauseRunsWindowEvents()
 {
     int ran = 0;
-    QMetaObject::invokeMethod(
-        this, [&] { ++ran; }, Qt::QueuedConnection);
+    const auto run = [&] { ++ran; };
+    QMetaObject::invokeMethod(this, run, Qt::QueuedConnection);
     QVERIFY(pauseMs(0));
     QCOMPARE(ran, 1);
 
