@@ -172,6 +172,8 @@ Failure classify(Call call, const QString &errorName, const QString &errorMessag
         return Failure::AttemptFailed;
     if (says("br-connection-unknown"))
         return Failure::UnknownLink;
+    if (says("br-connection-key-missing"))
+        return Failure::KeyMissing;
     if (says("already registered"))
         return Failure::ProfileTaken;
     if (named("org.bluez.Error.NotReady"))
@@ -234,6 +236,8 @@ QString plainReason(Failure failure)
         return LinkMessages::ScannerGone;
     case Failure::UnknownLink:
         return LinkMessages::UnknownLinkFailure;
+    case Failure::KeyMissing:
+        return LinkMessages::PairingKeyMissing;
     case Failure::NoLink:
         return LinkMessages::NoLinkHandedOver;
     case Failure::None:
@@ -264,6 +268,7 @@ const QList<std::pair<Failure, QLatin1String>> &failureNames()
         {Failure::ProfileTaken, QLatin1String("ProfileTaken")},
         {Failure::ObjectGone, QLatin1String("ObjectGone")},
         {Failure::UnknownLink, QLatin1String("UnknownLink")},
+        {Failure::KeyMissing, QLatin1String("KeyMissing")},
         {Failure::NoLink, QLatin1String("NoLink")},
         {Failure::Starting, QLatin1String("Starting")},
         {Failure::Busy, QLatin1String("Busy")},

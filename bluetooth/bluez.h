@@ -65,8 +65,8 @@ struct Objects
     QList<Device> pairedDevices() const;
 };
 
-// What a failed call to bluetoothd means, read from the error's name and text as BlueZ 5.66 answers (its texts have
-// moved between error names from one version to the next, so the text counts too).
+// What a failed call to bluetoothd means, read from the error's name and text as BlueZ 5.66 (Debian 12) and 5.82
+// (Debian 13) answer (its texts have moved between error names from one version to the next, so the text counts too).
 enum class Failure {
     None,
     NotRunning,    // no bluetoothd on the bus (or no system bus); systemd's "no such unit" and "unit masked" too
@@ -81,7 +81,8 @@ enum class Failure {
     InProgress,    // InProgress, "br-connection-busy", AlreadyConnected: an attempt or a disconnection is running
     ProfileTaken,  // "UUID already registered": a program outside the suite holds the SPP profile
     ObjectGone,    // UnknownObject/UnknownMethod on a device or adapter path: it went away; read the objects again
-    UnknownLink,   // "br-connection-unknown": also what a scanner that forgot its pairing key answers
+    UnknownLink,   // "br-connection-unknown": also what a scanner that forgot its pairing key answers on 5.66
+    KeyMissing,    // "br-connection-key-missing" (5.69 and later): the scanner forgot its pairing key
     NoLink,        // bluetoothd said yes but handed over no link, even after letting go of a stale one
     Starting,      // bluetoothd came back moments ago and lists no adapter or no such device yet
     Busy,          // another of our programs holds the COM number

@@ -105,6 +105,12 @@ template <typename Error, typename Facts> QString openFailure(Error error, const
                               "scanner in the desktop's Bluetooth settings, pair it again, then try again.")
             .arg(facts.portNumber)
             .arg(who, facts.bluezError, facts.bluezMessage);
+    case E::KeyMissing:
+        return QStringLiteral("COM%1 is the Bluetooth scanner %2, but the scanner has forgotten its pairing with this "
+                              "computer (%3: %4). Remove the scanner in the desktop's Bluetooth settings, pair it "
+                              "again, then try again.")
+            .arg(facts.portNumber)
+            .arg(who, facts.bluezError, facts.bluezMessage);
     case E::Stopped:
         return QStringLiteral("The connection to the Bluetooth scanner %1 was cancelled.").arg(who);
     case E::BluetoothFailed:

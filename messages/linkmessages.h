@@ -62,6 +62,8 @@ inline const QString ProfileTakenOutside =
 inline const QString ScannerGone = QStringLiteral("the scanner or its adapter went away");
 inline const QString UnknownLinkFailure =
     QStringLiteral("bluetoothd names no reason: remove the scanner and pair it again");
+inline const QString PairingKeyMissing =
+    QStringLiteral("the scanner has forgotten its pairing with this computer: remove the scanner and pair it again");
 inline QString withBluezAnswer(const QString &reason, const QString &errorName, const QString &errorMessage)
 {
     if (errorName.isEmpty())

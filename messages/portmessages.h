@@ -85,6 +85,7 @@ template <typename Port> QString openFailure(const Port &port)
     case Error::AttemptFailed:
     case Error::BluetoothStarting:
     case Error::UnknownLink:
+    case Error::KeyMissing:
     case Error::ProfileTaken:
     case Error::BluetoothFailed:
     case Error::Stopped:

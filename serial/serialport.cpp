@@ -304,6 +304,8 @@ SerialPort::OpenError SerialPort::bluetoothOpenError(Bluez::Failure failure)
         return OpenError::BluetoothStarting;
     case F::UnknownLink:
         return OpenError::UnknownLink;
+    case F::KeyMissing:
+        return OpenError::KeyMissing;
     case F::ProfileTaken:
         return OpenError::ProfileTaken;
     case F::Busy:

@@ -46,6 +46,7 @@ public:
         AttemptFailed,     // this side gave the attempt up (adapter reset, no socket): passing
         BluetoothStarting, // bluetoothd came back moments ago and lists the adapter or the scanner not yet: passing
         UnknownLink,       // bluetoothd's "br-connection-unknown": often a scanner that forgot its pairing key
+        KeyMissing,        // bluetoothd's "br-connection-key-missing": a scanner that forgot its pairing key
         ProfileTaken,
         BluetoothFailed,
         Stopped,

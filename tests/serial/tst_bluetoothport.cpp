@@ -189,6 +189,12 @@ void TestBluetoothPort::refusalsNameTheReason_data()
         << true << true << true << true << true << true << failed("br-connection-unknown") << false << E::UnknownLink
         << QStringLiteral("remove the scanner in the desktop's Bluetooth "
                           "settings, pair it again");
+    // 5.69 and later name the forgotten key where 5.66 said "unknown": the same way out.
+    QTest::addRow("5.82 key missing: pair again")
+        << true << true << true << true << true << true << failed("br-connection-key-missing") << false << E::KeyMissing
+        << QStringLiteral("has forgotten its pairing with this computer (org.bluez.Error.Failed: "
+                          "br-connection-key-missing). Remove the scanner in the desktop's Bluetooth "
+                          "settings, pair it again");
     QTest::addRow("any other error is named")
         << true << true << true << true << true << true << QStringLiteral("org.bluez.Error.Failed|Input/output error")
         << false << E::BluetoothFailed << QStringLiteral("org.bluez.Error.Failed (Input/output error)");
