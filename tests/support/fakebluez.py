@@ -1,8 +1,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-'''A bluetoothd for the tests, as a python-dbusmock template on top of its bluez5 one.
+'''A bluetoothd for the tests, as a python-dbusmock template.
 
 Objects as bluetoothd has them: / (ObjectManager), /org/bluez (ProfileManager1), /org/bluez/hciN (Adapter1),
-/org/bluez/hciN/dev_XX_XX_XX_XX_XX_XX (Device1). On top of the bluez5 template:
+/org/bluez/hciN/dev_XX_XX_XX_XX_XX_XX (Device1), with the properties the suite reads. It uses dbusmock's object
+machinery only, not its bluez5 template: that template's helpers changed between python3-dbusmock 0.28 (Debian 12)
+and 0.34 (Debian 13), whose AddAdapter needs the template's own /org/bluez object, and they do nothing of what is
+tested here anyway.
 
 - RegisterProfile records who registered which UUID and refuses a second registration of a UUID with "UUID already
   registered" (NotPermitted), or AlreadyExists when the same program registers the same path again, as BlueZ 5.66
@@ -33,7 +36,6 @@ import dbus.service
 from gi.repository import GLib
 
 from dbusmock import mockobject
-from dbusmock.templates import bluez5
 
 BUS_NAME = 'org.bluez'
 MAIN_OBJ = '/'
@@ -41,16 +43,11 @@ SYSTEM_BUS = True
 IS_OBJECT_MANAGER = True
 
 MOCK_IFACE = 'org.bluez.Mock'
+OBJECT_MANAGER_IFACE = 'org.freedesktop.DBus.ObjectManager'
 ADAPTER_IFACE = 'org.bluez.Adapter1'
 DEVICE_IFACE = 'org.bluez.Device1'
 PROFILE_MANAGER_IFACE = 'org.bluez.ProfileManager1'
 SPP_UUID = '00001101-0000-1000-8000-00805f9b34fb'
-
-# The bluez5 template's helpers, offered on org.bluez.Mock as they are.
-AddAdapter = bluez5.AddAdapter
-RemoveAdapter = bluez5.RemoveAdapter
-RemoveAdapterWithDevices = bluez5.RemoveAdapterWithDevices
-PairDevice = bluez5.PairDevice
 
 # uuid -> (sender, profile path); what each device does on ConnectProfile.
 registrations = {}
@@ -323,19 +320,91 @@ def drop(device):
         set_props(device, DEVICE_IFACE, {'Connected': dbus.Boolean(False)})
 
 
+def announce(path, interface, properties):
+    mockobject.objects[MAIN_OBJ].EmitSignal(OBJECT_MANAGER_IFACE, 'InterfacesAdded', 'oa{sa{sv}}',
+                                            [dbus.ObjectPath(path), {interface: properties}])
+
+
+def withdraw(path, interface):
+    mockobject.objects[MAIN_OBJ].EmitSignal(OBJECT_MANAGER_IFACE, 'InterfacesRemoved', 'oas',
+                                            [dbus.ObjectPath(path), [interface]])
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='ss', out_signature='s')
+def AddAdapter(self, name, alias):
+    '''An adapter, powered, as bluetoothd lists one (name "hci0", alias the computer's name).'''
+    path = '/org/bluez/' + name
+    if path in mockobject.objects:
+        raise error('org.bluez.Mock.AdapterExists', f'adapter {name} exists')
+    number = int(name[-1]) if name[-1:].isdigit() else 0
+    properties = {
+        'Address': dbus.String(':'.join(f'{number + i:02X}' for i in range(6)), variant_level=1),
+        'AddressType': dbus.String('public', variant_level=1),
+        'Name': dbus.String(alias, variant_level=1),
+        'Alias': dbus.String(alias, variant_level=1),
+        'Class': dbus.UInt32(268, variant_level=1),
+        'Powered': dbus.Boolean(True, variant_level=1),
+        'Discoverable': dbus.Boolean(False, variant_level=1),
+        'Pairable': dbus.Boolean(True, variant_level=1),
+        'Discovering': dbus.Boolean(False, variant_level=1),
+        'UUIDs': dbus.Array([], signature='s', variant_level=1),
+    }
+    self.AddObject(path, ADAPTER_IFACE, properties, [('RemoveDevice', 'o', '', remove_device)])
+    announce(path, ADAPTER_IFACE, properties)
+    return path
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='')
+def RemoveAdapter(self, name):
+    '''The adapter goes (a USB adapter unplugged): its devices go with it, as bluetoothd removes them.'''
+    path = '/org/bluez/' + name
+    for device in [p for p in mockobject.objects if p.startswith(path + '/')]:
+        remove_device(mockobject.objects[path], device)
+    self.RemoveObject(path)
+    withdraw(path, ADAPTER_IFACE)
+
+
+def remove_device(adapter, path):
+    '''Adapter1.RemoveDevice: the device and its pairing are forgotten.'''
+    path = str(path)
+    if path not in mockobject.objects or not path.startswith(adapter.path + '/'):
+        raise error('org.bluez.Error.DoesNotExist', 'Does Not Exist')
+    drop(mockobject.objects[path])
+    mockobject.objects[MAIN_OBJ].RemoveObject(path)
+    withdraw(path, DEVICE_IFACE)
+
+
 @dbus.service.method(MOCK_IFACE, in_signature='sss', out_signature='s')
 def AddDevice(self, adapter, address, alias):
-    '''bluez5's AddDevice, with a ConnectProfile that connects.'''
-    path = bluez5.AddDevice(self, adapter, address, alias)
+    '''A device bluetoothd has seen, not paired, with a ConnectProfile that connects.'''
+    adapter_path = '/org/bluez/' + adapter
+    if adapter_path not in mockobject.objects:
+        raise error('org.bluez.Mock.NoSuchAdapter', f'no adapter {adapter}')
+    path = device_path(adapter, address)
+    properties = {
+        'Address': dbus.String(address.upper(), variant_level=1),
+        'AddressType': dbus.String('public', variant_level=1),
+        'Name': dbus.String(alias, variant_level=1),
+        'Alias': dbus.String(alias, variant_level=1),
+        'Class': dbus.UInt32(0, variant_level=1),
+        'Paired': dbus.Boolean(False, variant_level=1),
+        'Bonded': dbus.Boolean(False, variant_level=1),
+        'Trusted': dbus.Boolean(False, variant_level=1),
+        'Blocked': dbus.Boolean(False, variant_level=1),
+        'Connected': dbus.Boolean(False, variant_level=1),
+        'LegacyPairing': dbus.Boolean(False, variant_level=1),
+        'ServicesResolved': dbus.Boolean(False, variant_level=1),
+        'UUIDs': dbus.Array([], signature='s', variant_level=1),
+        'Adapter': dbus.ObjectPath(adapter_path, variant_level=1),
+    }
+    self.AddObject(path, DEVICE_IFACE, properties, [('DisconnectProfile', 's', '', disconnect_profile)])
     device = mockobject.objects[path]
-    device.AddMethods(DEVICE_IFACE, [
-        ('DisconnectProfile', 's', '', disconnect_profile),
-    ])
     # dbusmock's own methods answer at once; this one answers when bluetoothd would. Made here, not at module level,
     # so that dbusmock does not offer it on / as well.
     method = dbus.service.method(DEVICE_IFACE, in_signature='s', out_signature='',
                                  async_callbacks=('reply', 'fail'))(connect_profile)
     device.methods.setdefault(DEVICE_IFACE, {})['ConnectProfile'] = ('s', '', '', method)
+    announce(path, DEVICE_IFACE, properties)
     return path
 
 
@@ -365,9 +434,7 @@ def SetDeviceProperties(self, address, changes):
 @dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='')
 def RemoveScanner(self, address):
     path, device = find_device(address)
-    drop(device)
-    adapter = mockobject.objects[str(device.props[DEVICE_IFACE]['Adapter'])]
-    bluez5.RemoveDevice(adapter, path)
+    remove_device(mockobject.objects[str(device.props[DEVICE_IFACE]['Adapter'])], path)
 
 
 @dbus.service.method(MOCK_IFACE, in_signature='sb', out_signature='')
