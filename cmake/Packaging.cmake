@@ -21,6 +21,25 @@ set(CPACK_SET_DESTDIR ON)
 # Stripped as dh_strip strips them.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianStrip.cmake)
 
+# The package is built for the release it is built on: dpkg-shlibdeps takes that release's libraries (Debian 12's
+# libzxing2, Debian 13's libzxing3), so its version names the release, as Debian's own backports do ("5.0+deb13"), and
+# a package of one release is never taken for the other's. The release is read from the build machine's os-release.
+set(suite_release_tag "")
+foreach(os_release /etc/os-release /usr/lib/os-release)
+    if(EXISTS ${os_release})
+        file(STRINGS ${os_release} os_id REGEX "^ID=")
+        file(STRINGS ${os_release} os_version REGEX "^VERSION_ID=")
+        string(REGEX REPLACE "^ID=\"?([^\"]*)\"?$" "\\1" os_id "${os_id}")
+        string(REGEX REPLACE "^VERSION_ID=\"?([^\"]*)\"?$" "\\1" os_version "${os_version}")
+        if(os_id STREQUAL "debian" AND os_version MATCHES "^[0-9]+$")
+            set(suite_release_tag "+deb${os_version}")
+        elseif(os_id MATCHES "^[a-z0-9]+$" AND os_version MATCHES "^[0-9.]+$")
+            set(suite_release_tag "+${os_id}${os_version}")
+        endif()
+        break()
+    endif()
+endforeach()
+set(CPACK_DEBIAN_PACKAGE_VERSION ${PROJECT_VERSION}${suite_release_tag})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

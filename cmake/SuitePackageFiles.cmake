@@ -46,11 +46,25 @@ foreach(id IN LISTS SUITE_METAINFO_IDS)
 endforeach()
 install(FILES ${SUITE_METAINFO_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# lintian reads a package's overrides from here; each says why the tag does not fit. Installed only when it holds one:
-# today lintian finds nothing to override.
-file(STRINGS packaging/lintian-overrides lintian_overrides REGEX "^[^#]")
-if(lintian_overrides)
-    install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+# lintian reads a package's overrides from here; each says why the tag does not fit. Installed only when it holds one.
+# The homepage override is for AppStream 1.0 and later: an older appstreamcli (Debian 12's 0.16) passes the files,
+# and lintian would call the override unused.
+file(READ packaging/lintian-overrides lintian_overrides)
+find_program(SUITE_APPSTREAMCLI_FOR_LINTIAN appstreamcli)
+if(SUITE_APPSTREAMCLI_FOR_LINTIAN)
+    execute_process(COMMAND ${SUITE_APPSTREAMCLI_FOR_LINTIAN} --version OUTPUT_VARIABLE appstream_version
+                    ERROR_QUIET RESULT_VARIABLE appstream_status)
+    if(appstream_status EQUAL 0 AND appstream_version MATCHES "([0-9]+)\\.[0-9]+")
+        if(CMAKE_MATCH_1 LESS 1)
+            string(REGEX REPLACE "\n[^#\n][^\n]*appstream-metadata-validation-failed[^\n]*" ""
+                   lintian_overrides "${lintian_overrides}")
+        endif()
+    endif()
+endif()
+file(CONFIGURE OUTPUT ${suite_package_dir}/lintian-overrides CONTENT "${lintian_overrides}" @ONLY)
+string(REGEX MATCH "(^|\n)[^#\n]" lintian_override_lines "${lintian_overrides}")
+if(lintian_override_lines)
+    install(FILES ${suite_package_dir}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
             RENAME ${SUITE_PACKAGE_NAME})
 endif()
 

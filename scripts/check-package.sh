@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from an already built tree (cpack, no new compilation) and judges it as Debian would:
-#   - lintian -I (Debian 12's): no error, no warning, and no hardening-* tag at all; an override needs its reason in
+#   - lintian -I (the release's own): no error, no warning, and no hardening-* tag at all; an override needs its reason in
 #     packaging/lintian-overrides;
 #   - hardening-check (devscripts) on every program: fortify, stack protector, PIE, relro, bind-now;
 #   - what a user of the package meets: Recommends bluez, the manual pages, the AppStream files, the changelog, the
@@ -45,11 +45,17 @@ trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
 
 echo "== hardening-check"
-# Each of Debian 12's hardening features is required: PIE, stack protector, fortify, relro, bind-now. Control flow
-# protection is not one of them (dpkg-buildflags gives no -fcf-protection on Debian 12), and could not show anyway:
-# the linker marks a program only when every object in it is marked, and glibc's start files on Debian 12 are not.
+# Each of Debian's hardening features is required: PIE, stack protector, fortify, relro, bind-now. Control flow
+# protection is not one of them: Debian 12's dpkg-buildflags gives no -fcf-protection, and it could not show anyway,
+# as the linker marks a program only when every object in it is marked, the Qt libraries' and glibc's start files
+# included. Branch protection (asked by Debian 13's hardening-check) is an arm64 feature, which the build takes from
+# dpkg-buildflags there; elsewhere there is nothing to find.
+checks=(--nocfprotection)
+if hardening-check --help 2>&1 | grep -q -- --nobranchprotection && [[ $(dpkg --print-architecture) != arm64 ]]; then
+    checks+=(--nobranchprotection)
+fi
 for program in "$root"/usr/bin/*; do
-    hardening-check --nocfprotection "$program" || fail "hardening-check: $(basename "$program")"
+    hardening-check "${checks[@]}" "$program" || fail "hardening-check: $(basename "$program")"
 done
 
 echo "== contents"
