@@ -51,7 +51,9 @@ echo "== hardening-check"
 # included. Branch protection (asked by Debian 13's hardening-check) is an arm64 feature, which the build takes from
 # dpkg-buildflags there; elsewhere there is nothing to find.
 checks=(--nocfprotection)
-if hardening-check --help 2>&1 | grep -q -- --nobranchprotection && [[ $(dpkg --print-architecture) != arm64 ]]; then
+# (Its --help ends with a non-zero status, so its text is taken first.)
+hardening_help=$(hardening-check --help 2>&1 || true)
+if [[ $hardening_help == *--nobranchprotection* && $(dpkg --print-architecture) != arm64 ]]; then
     checks+=(--nobranchprotection)
 fi
 for program in "$root"/usr/bin/*; do

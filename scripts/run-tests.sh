@@ -4,15 +4,22 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/. Between the two it makes the Debian package from
 # build/ and judges it with lintian and hardening-check (scripts/check-package.sh). Last it compiles the fuzzers with
 # clang in build-fuzz/, so that a fuzz build that no longer compiles fails here; running them is left to
-# docs/robustness.md.
+# docs/robustness.md. The same on Debian 12 and 13: each release's own compilers, Qt, ZXing and checkers.
+# build/ is compiled in batches with precompiled headers; build-asan/ file by file (SUITE_FAST_BUILD=OFF), so that an
+# include a file forgot shows too.
 # ctest sets the tests' environment (offscreen Qt platform, private HOME and XDG folders). Six tests run at once on
 # two cores: the whole-run tests spend their time in the scanner protocol's fixed pauses, not on the CPU, and the next
 # build is compiled meanwhile at the lowest priority.
 # Exits non-zero on the first failure.
+#
+# RUN_TESTS_SANITIZERS=0 leaves build-asan/ out: CI does so on its second release, to keep the whole run well inside
+# its time limit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc 2>/dev/null || echo 2)
+sanitizers=${RUN_TESTS_SANITIZERS:-1}
+release=$( (. /etc/os-release 2>/dev/null && echo "${PRETTY_NAME:-unknown system}") || echo "unknown system")
 
 # Each step says how far into the run it starts, so a slow step shows in the CI log.
 banner() {
@@ -22,7 +29,7 @@ banner() {
 banner "Checking build dependencies"
 bash scripts/install-deps.sh
 
-banner "Checking the formatting (clang-format 14)"
+banner "Checking the formatting and the licence lines"
 bash scripts/check-format.sh
 
 banner "Configuring build/ (RelWithDebInfo, warnings as errors, Debian's hardening)"
@@ -38,7 +45,6 @@ cmake --build build -j "$jobs"
 # The sanitizer build needs no result of build/: it is compiled meanwhile, at the lowest priority, while the tests of
 # build/ (which mostly wait on the scanner protocol's pauses) and the package check run. Its output goes to a log that
 # is shown when it is waited for.
-banner "Configuring and building build-asan/ (Debug, AddressSanitizer + UndefinedBehaviorSanitizer) in the background"
 asan_log=$(mktemp)
 fuzz_log=$(mktemp)
 background=()
@@ -53,10 +59,14 @@ stop_background() {
 trap stop_background EXIT
 # The benchmarks are built and warning-checked in build/ already; under the sanitizers they would only cost time.
 # The sanitizers' reports need line tables only (-g1), as above.
-(cmake -S . -B build-asan -G Ninja -DSUITE_WERROR=ON -DSUITE_SANITIZE=ON -DSUITE_BENCH=OFF \
-    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 && nice -n 19 cmake --build build-asan -j "$jobs") >"$asan_log" 2>&1 &
-background+=($!)
-asan_build=$!
+if ((sanitizers)); then
+    banner "Configuring and building build-asan/ (Debug, ASan + UBSan, file by file) in the background"
+    (cmake -S . -B build-asan -G Ninja -DSUITE_WERROR=ON -DSUITE_SANITIZE=ON -DSUITE_BENCH=OFF -DSUITE_FAST_BUILD=OFF \
+        -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 && nice -n 19 cmake --build build-asan -j "$jobs") \
+        >"$asan_log" 2>&1 &
+    background+=($!)
+    asan_build=$!
+fi
 
 banner "Running the tests in build/"
 ctest --test-dir build --output-on-failure -j6
@@ -64,25 +74,29 @@ ctest --test-dir build --output-on-failure -j6
 banner "Building the Debian package from build/ and judging it (lintian, hardening-check, contents)"
 bash scripts/check-package.sh build
 
-banner "Waiting for build-asan/ to be built"
-if ! wait "$asan_build"; then
-    cat "$asan_log"
-    echo "run-tests.sh: configuring or building build-asan/ failed" >&2
-    exit 1
+if ((sanitizers)); then
+    banner "Waiting for build-asan/ to be built"
+    if ! wait "$asan_build"; then
+        cat "$asan_log"
+        echo "run-tests.sh: configuring or building build-asan/ failed" >&2
+        exit 1
+    fi
+    tail -n 3 "$asan_log"
 fi
-tail -n 3 "$asan_log"
 
 # Only the fuzzers and the libraries they test are built; without the tests, nor the programs and windows. They are
 # compiled meanwhile too, while the sanitizer tests wait on the protocol.
 banner "Configuring and building the fuzzers in build-fuzz/ (clang, libFuzzer; compiled, not run) in the background"
-(cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DSUITE_FUZZ=ON -DBUILD_TESTING=OFF \
+(cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DSUITE_FUZZ=ON -DBUILD_TESTING=OFF \
     -DSUITE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo && nice -n 19 cmake --build build-fuzz -j "$jobs" \
     --target fuzzers) >"$fuzz_log" 2>&1 &
 background+=($!)
 fuzz_build=$!
 
-banner "Running the tests in build-asan/ under ASan/UBSan"
-ctest --test-dir build-asan --output-on-failure -j6
+if ((sanitizers)); then
+    banner "Running the tests in build-asan/ under ASan/UBSan"
+    ctest --test-dir build-asan --output-on-failure -j6
+fi
 
 banner "Waiting for the fuzzers in build-fuzz/ to be built"
 if ! wait "$fuzz_build"; then
@@ -92,4 +106,8 @@ if ! wait "$fuzz_build"; then
 fi
 tail -n 3 "$fuzz_log"
 
-banner "All tests passed in build/ and build-asan/, the package is lintian-clean, and the fuzzers compile"
+if ((sanitizers)); then
+    banner "$release: all tests passed in build/ and build-asan/, the package is lintian-clean, and the fuzzers compile"
+else
+    banner "$release: all tests passed in build/ (build-asan/ left out), the package is lintian-clean, and the fuzzers compile"
+fi

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Tries the Debian package on a fresh Debian 12: bootstraps a minimal system in a temporary folder, installs the
-# package there with apt, without recommended packages (so its own dependencies must be enough), and starts each
-# program the way its desktop entry says. Not run by CI: it needs root, debootstrap and a Debian mirror.
+# Tries the Debian package on a fresh system of the release it was built for (its version says which: 5.0+deb12 is
+# Debian 12, 5.0+deb13 Debian 13): a minimal system in a temporary folder (scripts/debian-root.sh), the package
+# installed there with apt, without recommended packages (so its own dependencies must be enough), and each program
+# started the way its desktop entry says. Not run by CI: it needs root, debootstrap and a Debian mirror.
 #
 # Usage: sudo bash scripts/try-deb.sh PACKAGE.deb
 #   MIRROR=<url>  Debian mirror (default http://deb.debian.org/debian)
@@ -34,32 +35,34 @@ if ! command -v debootstrap >/dev/null; then
     echo "try-deb.sh: needs debootstrap (apt-get install debootstrap)" >&2
     exit 2
 fi
-mirror=${MIRROR:-http://deb.debian.org/debian}
 package=$(dpkg-deb --field "$deb" Package)
+version=$(dpkg-deb --field "$deb" Version)
+case "$version" in
+*+deb12) release=bookworm ;;
+*+deb13) release=trixie ;;
+*)
+    echo "try-deb.sh: version $version names no Debian release this script knows (+deb12 or +deb13)" >&2
+    exit 2
+    ;;
+esac
 
+# shellcheck source=scripts/debian-root.sh
+source "$(dirname "$0")/debian-root.sh"
 root=$(mktemp -d /tmp/try-deb.XXXXXX)
-chmod 755 "$root" # apt's download user must reach its cache inside
 xvfb_pid=
-mounts=()
 cleanup() {
     if [[ -n "$xvfb_pid" ]]; then
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
     fi
-    local i
-    for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
-        umount "${mounts[i]}" || true
-    done
     if [[ ${KEEP_ROOT:-0} == 1 ]]; then
+        while read -r target; do
+            umount "$target" 2>/dev/null || umount -l "$target" || true
+        done < <(findmnt -rn -o TARGET | grep -F "$root/" | sort -r)
         echo "The system stays in $root"
         return
     fi
-    # Never remove a tree that still has something mounted inside.
-    if findmnt -rn -o TARGET | grep -q "^$root/"; then
-        echo "try-deb.sh: something is still mounted under $root; left in place" >&2
-        return
-    fi
-    rm -rf --one-file-system "$root"
+    debian_root_remove "$root" || true
 }
 trap cleanup EXIT
 
@@ -80,27 +83,9 @@ in_root() {
     "${root_env[@]}" "$@"
 }
 
-banner "Bootstrapping a minimal Debian 12 in $root"
-debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.log" 2>&1 || {
-    tail -n 20 "$root.log" >&2
-    rm -f "$root.log"
-    exit 1
-}
-rm -f "$root.log"
-cat >"$root/etc/apt/sources.list" <<EOF
-deb $mirror bookworm main
-deb $mirror bookworm-updates main
-deb http://security.debian.org/debian-security bookworm-security main
-EOF
-mount -t proc proc "$root/proc"
-mounts+=("$root/proc")
-# A pseudo-terminal system of its own, for the scanner simulator.
-mount -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts"
-mounts+=("$root/dev/pts")
-touch "$root/dev/ptmx"
-mount --bind "$root/dev/pts/ptmx" "$root/dev/ptmx"
-mounts+=("$root/dev/ptmx")
-mkdir -p -m 700 "$root/run/user/0"
+banner "A fresh minimal $release system in $root"
+debian_root_new "$release" "$root"
+echo "Debian $(cat "$root/etc/debian_version")"
 
 banner "Installing $(basename "$deb") with apt, without recommended packages"
 cp "$deb" "$root/tmp/"
@@ -250,4 +235,4 @@ if ((failures > 0)); then
     echo "$failures check(s) failed"
     exit 1
 fi
-echo "The package installs on a fresh Debian 12 and each program starts from its desktop entry."
+echo "The package installs on a fresh Debian $(cut -d. -f1 "$root/etc/debian_version") and each program starts from its desktop entry."
