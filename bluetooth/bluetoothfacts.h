@@ -15,4 +15,5 @@ struct BluetoothFacts
     QString bluezMessage;
     qint64 holderPid = 0; // with a busy COM number: who holds it, 0 when unknown
     QString holderProgram;
+    int holderPort = 0; // with a scanner held under another COM number: that number
 };

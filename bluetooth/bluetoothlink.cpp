@@ -16,12 +16,8 @@
 
 namespace {
 
-// Long enough for bluetoothd's page time-out (about 5 s), the SDP look-up behind ConnectProfile, and an agent that
-// asks for a PIN.
-constexpr int ConnectTimeoutMs = 30000;
-// bluetoothd hands the socket over before it answers ConnectProfile; a success with nothing handed over within this
-// time is a link it still counts as up.
-constexpr int StaleLinkWaitMs = 1000;
+using Bluez::ConnectTimeoutMs;
+using Bluez::StaleLinkWaitMs;
 // Right after bluetoothd came back, adapters and devices appear one by one.
 constexpr qint64 BluezStartGraceMs = 10000;
 

@@ -160,16 +160,27 @@ Failure classify(Call call, const QString &errorName, const QString &errorMessag
     if (named("org.freedesktop.DBus.Error.UnknownObject") || named("org.freedesktop.DBus.Error.UnknownMethod"))
         return Failure::ObjectGone;
     // bluetoothd's own words for a BR/EDR connection that failed ("br-connection-..."), whatever the error's name.
-    if (says("profile-unavailable"))
+    // "not-supported": the scanner no longer offers SPP (switched to another mode).
+    if (says("profile-unavailable") || says("br-connection-not-supported"))
         return Failure::NoSppService;
     if (says("adapter-not-powered"))
         return Failure::AdapterOff;
-    if (says("page-timeout") || says("host is down") || says("br-connection-timeout") || says("connection timed out"))
+    // After a page time-out bluetoothd tries Bluetooth LE on a dual-mode device: its "le-connection-..." failures
+    // mean the same, out of reach.
+    if (says("page-timeout") || says("host is down") || says("br-connection-timeout") || says("connection timed out") ||
+        says("le-connection-"))
         return Failure::OutOfReach;
-    if (says("br-connection-refused") || says("aborted-by-remote"))
+    // Also the plain strerror texts a few of bluetoothd's paths give.
+    if (says("br-connection-refused") || says("aborted-by-remote") || says("connection refused") ||
+        says("connection reset by peer"))
         return Failure::Refused;
-    if (says("aborted-by-local") || says("create-socket"))
+    // This side or the air cut the attempt short: an adapter reset, a Disconnect meanwhile ("canceled"), an SDP
+    // search or link-manager exchange that failed. Each passes.
+    if (says("aborted-by-local") || says("create-socket") || says("br-connection-canceled") ||
+        says("br-connection-sdp-search") || says("br-connection-lmp-protocol-error"))
         return Failure::AttemptFailed;
+    if (says("concurrent-connection-limit"))
+        return Failure::InProgress;
     if (says("br-connection-unknown"))
         return Failure::UnknownLink;
     if (says("br-connection-key-missing"))
@@ -180,6 +191,8 @@ Failure classify(Call call, const QString &errorName, const QString &errorMessag
         return Failure::AdapterOff;
     if (named("org.bluez.Error.DoesNotExist"))
         return Failure::NotPaired;
+    // ConnectProfile never answers AlreadyConnected (5.66 and 5.82 give a plain success for a link they count as
+    // up); kept for the other calls of BlueZ's error list that do, and read as passing.
     if (named("org.bluez.Error.InProgress") || says("in progress") || says("connection-busy") ||
         named("org.bluez.Error.AlreadyConnected") || says("already connected") || says("already-connected"))
         return Failure::InProgress;
@@ -231,7 +244,7 @@ QString plainReason(Failure failure)
     case Failure::Starting:
         return LinkMessages::BluetoothdStarting;
     case Failure::ProfileTaken:
-        return LinkMessages::ProfileTakenOutside;
+        return LinkMessages::ProfileTakenElsewhere;
     case Failure::ObjectGone:
         return LinkMessages::ScannerGone;
     case Failure::UnknownLink:
@@ -242,6 +255,7 @@ QString plainReason(Failure failure)
         return LinkMessages::NoLinkHandedOver;
     case Failure::None:
     case Failure::Busy:
+    case Failure::ScannerTaken:
     case Failure::Stopped:
     case Failure::Other:
         break;
@@ -269,6 +283,7 @@ const QList<std::pair<Failure, QLatin1String>> &failureNames()
         {Failure::ObjectGone, QLatin1String("ObjectGone")},
         {Failure::UnknownLink, QLatin1String("UnknownLink")},
         {Failure::KeyMissing, QLatin1String("KeyMissing")},
+        {Failure::ScannerTaken, QLatin1String("ScannerTaken")},
         {Failure::NoLink, QLatin1String("NoLink")},
         {Failure::Starting, QLatin1String("Starting")},
         {Failure::Busy, QLatin1String("Busy")},

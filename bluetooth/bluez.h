@@ -21,6 +21,20 @@ inline const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.
 inline const QString SppUuid = QStringLiteral("00001101-0000-1000-8000-00805f9b34fb");
 // How long bluetoothd may take to list its objects before it counts as not answering.
 inline constexpr int QueryTimeoutMs = 5000;
+// RegisterProfile and DisconnectProfile answer at once in bluetoothd; this long, and it counts as not answering.
+inline constexpr int RegisterTimeoutMs = 5000;
+inline constexpr int DisconnectTimeoutMs = 5000;
+// Long enough for bluetoothd's page time-out (about 5 s), the SDP look-up behind ConnectProfile, and an agent that
+// asks for a PIN.
+inline constexpr int ConnectTimeoutMs = 30000;
+// bluetoothd hands the socket over before it answers ConnectProfile; a success with nothing handed over within this
+// time is a link it still counts as up.
+inline constexpr int StaleLinkWaitMs = 1000;
+// The longest a link's connectLink() can take, every wait at its limit: the objects read and the profile registered
+// again (bluetoothd came back), the old link given up, a ConnectProfile, the stale wait, one more give-up and one
+// more ConnectProfile. Whoever waits for a link from outside waits longer than this, or would tell a wrong reason.
+inline constexpr int LinkWorstCaseMs =
+    QueryTimeoutMs + RegisterTimeoutMs + 2 * DisconnectTimeoutMs + 2 * ConnectTimeoutMs + StaleLinkWaitMs;
 
 // a{oa{sa{sv}}}, the answer of GetManagedObjects.
 using InterfaceMap = QMap<QString, QVariantMap>;
@@ -79,13 +93,14 @@ enum class Failure {
     Refused,       // "br-connection-refused", "br-connection-aborted-by-remote": often busy with another host
     AttemptFailed, // "br-connection-aborted-by-local", "br-connection-create-socket": this side gave up for now
     InProgress,    // InProgress, "br-connection-busy", AlreadyConnected: an attempt or a disconnection is running
-    ProfileTaken,  // "UUID already registered": a program outside the suite holds the SPP profile
+    ProfileTaken,  // "UUID already registered": another program holds the SPP profile (another login's, a job's)
     ObjectGone,    // UnknownObject/UnknownMethod on a device or adapter path: it went away; read the objects again
     UnknownLink,   // "br-connection-unknown": also what a scanner that forgot its pairing key answers on 5.66
     KeyMissing,    // "br-connection-key-missing" (5.69 and later): the scanner forgot its pairing key
     NoLink,        // bluetoothd said yes but handed over no link, even after letting go of a stale one
     Starting,      // bluetoothd came back moments ago and lists no adapter or no such device yet
     Busy,          // another of our programs holds the COM number
+    ScannerTaken,  // another of our programs holds the same scanner under another COM number
     Stopped,       // the wait was cut short
     Other,         // anything else: final, told with its D-Bus name and text
 };

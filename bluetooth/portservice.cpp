@@ -11,12 +11,16 @@
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace {
 
 // About a minute with no holder, then the service ends; the next program starts it again.
 constexpr int IdleLimitMs = 60000;
+// After giving its name up, how long the service still answers the calls that were on their way to it.
+constexpr int LastCallsMs = 250;
 
 } // namespace
 
@@ -32,10 +36,22 @@ PortService::PortService(const QDBusConnection &session, SppRegistration &regist
     m_idle.setInterval(IdleLimitMs);
     connect(&m_idle, &QTimer::timeout, this, [this] {
         // A bus that went away takes every caller with it, without a word.
-        if (m_holders.isEmpty() || !m_session.isConnected())
+        if (!m_session.isConnected()) {
             Q_EMIT idle();
-        else
+            return;
+        }
+        if (!m_holders.isEmpty()) {
             m_idle.start();
+            return;
+        }
+        // The name goes first: a Claim sent from now on starts a new service, and one already on its way here is
+        // still answered (the Claim takes the name back) before the end is decided.
+        m_session.unregisterService(ServiceName);
+        m_nameHeld = false;
+        QTimer::singleShot(LastCallsMs, this, [this] {
+            if (m_holders.isEmpty() && !m_nameHeld)
+                Q_EMIT idle();
+        });
     });
 }
 
@@ -62,6 +78,7 @@ bool PortService::start(QString *why)
         m_session.unregisterObject(ObjectPath);
         return false;
     }
+    m_nameHeld = true;
     restartIdle();
     return true;
 }
@@ -88,30 +105,63 @@ QVariantMap PortService::Claim(uint port, const QString &address)
 {
     const QString caller = message().service();
     restartIdle();
+    // A Claim that reached us while the service was ending: the name is taken back, so that the caller's next calls
+    // come here too. Should a new service have it already, the caller is sent there.
+    if (!m_nameHeld) {
+        m_nameHeld = m_session.registerService(ServiceName);
+        if (!m_nameHeld)
+            return {{QStringLiteral("failure"), Bluez::failureName(Bluez::Failure::NoLink)},
+                    {QStringLiteral("text"), LinkMessages::PortServiceEnding}};
+    }
+    const auto refuse = [](Bluez::Failure failure, const QString &text, QVariantMap more = {}) {
+        more.insert(QStringLiteral("failure"), Bluez::failureName(failure));
+        more.insert(QStringLiteral("text"), text);
+        return more;
+    };
+    // The lock file is named by the number: anything else would be a file name no program ever frees.
+    if (port < MinPort || port > MaxPort)
+        return refuse(Bluez::Failure::Other, LinkMessages::portOutOfRange(port));
+    // Watched before anything else: a caller that leaves from here on frees what it claimed. One that left before
+    // (or whose process the bus cannot name) is refused, as nothing would ever free its claim.
+    m_callers->addWatchedService(caller);
+    qint64 pid = 0;
+    if (QDBusConnectionInterface *daemon = m_session.interface()) {
+        const QDBusReply<uint> asked = daemon->servicePid(caller);
+        if (asked.isValid())
+            pid = asked.value();
+    }
+    if (pid <= 0) {
+        forgetCallerUnlessHolding(caller);
+        return refuse(Bluez::Failure::Other, LinkMessages::CallerGone);
+    }
     if (const auto it = m_holders.constFind(port); it != m_holders.cend()) {
         if (it->caller != caller) {
-            return {{QStringLiteral("failure"), Bluez::failureName(Bluez::Failure::Busy)},
-                    {QStringLiteral("text"), LinkMessages::heldByService(it->pid)},
-                    {QStringLiteral("holderPid"), it->pid},
-                    {QStringLiteral("holderProgram"), it->program}};
+            return refuse(Bluez::Failure::Busy, LinkMessages::heldByService(it->pid),
+                          {{QStringLiteral("holderPid"), it->pid}, {QStringLiteral("holderProgram"), it->program}});
         }
         dropHolder(port);
+    }
+    // One scanner, one COM number: bluetoothd hands a device's link to one receiver, so a second number for the same
+    // scanner would take the first one's links.
+    for (auto it = m_holders.cbegin(); it != m_holders.cend(); ++it) {
+        if (it->address.compare(address, Qt::CaseInsensitive) == 0 && it.key() != port) {
+            forgetCallerUnlessHolding(caller);
+            return refuse(Bluez::Failure::ScannerTaken, LinkMessages::scannerHeldAs(int(it.key()), it->pid),
+                          {{QStringLiteral("holderPid"), it->pid},
+                           {QStringLiteral("holderProgram"), it->program},
+                           {QStringLiteral("holderPort"), it.key()}});
+        }
     }
     Holder holder;
     holder.caller = caller;
     holder.address = address;
-    if (QDBusConnectionInterface *daemon = m_session.interface()) {
-        const QDBusReply<uint> pid = daemon->servicePid(caller);
-        if (pid.isValid())
-            holder.pid = pid.value();
-    }
+    holder.pid = pid;
     holder.program = programNameOf(holder.pid);
     holder.link = new BluetoothLink(m_registration, this);
     holder.link->setHolderPid(holder.pid);
     holder.claiming = true;
     setDelayedReply(true);
     holder.pending = message();
-    m_callers->addWatchedService(caller);
     connect(holder.link, &BluetoothPort::finished, this, [this, port] { onLinkFinished(port); });
     connect(holder.link, &BluetoothPort::linkEnded, this, [this, port] {
         if (const auto it = m_holders.find(port); it != m_holders.end())
@@ -127,14 +177,24 @@ QVariantMap PortService::Claim(uint port, const QString &address)
 QVariantMap PortService::Connect(uint port)
 {
     restartIdle();
-    const auto it = m_holders.find(port);
-    if (it == m_holders.end() || it->caller != message().service() || !it->link->isClaimed())
-        return {{QStringLiteral("failure"), Bluez::failureName(Bluez::Failure::Other)},
-                {QStringLiteral("text"), LinkMessages::PortNotClaimed}};
+    const auto notClaimed = [] {
+        return QVariantMap{{QStringLiteral("failure"), Bluez::failureName(Bluez::Failure::Other)},
+                           {QStringLiteral("text"), LinkMessages::PortNotClaimed}};
+    };
+    const QString caller = message().service();
+    auto it = m_holders.find(port);
+    if (it == m_holders.end() || it->caller != caller || !it->link->isClaimed())
+        return notClaimed();
     if (it->socket >= 0) // a link that came after the caller's last Connect gave up
         return {{QStringLiteral("failure"), Bluez::failureName(Bluez::Failure::None)}};
-    if (it->link->isPending())
+    if (it->link->isPending()) {
+        // A Connect sent before the last one was answered: that one is answered "stopped" now, which may drop the
+        // holder, so the entry is looked up again before it is used.
         it->link->cancel();
+        it = m_holders.find(port);
+        if (it == m_holders.end() || it->caller != caller || !it->link->isClaimed())
+            return notClaimed();
+    }
     it->claiming = false;
     setDelayedReply(true);
     it->pending = message();
@@ -214,12 +274,17 @@ void PortService::dropHolder(uint port)
     holder.link->disconnect(this);
     holder.link->release();
     holder.link->deleteLater();
-    const bool callerHoldsMore = std::any_of(m_holders.cbegin(), m_holders.cend(),
-                                             [&holder](const Holder &other) { return other.caller == holder.caller; });
-    if (!callerHoldsMore)
-        m_callers->removeWatchedService(holder.caller);
+    forgetCallerUnlessHolding(holder.caller);
     if (m_holders.isEmpty())
         restartIdle();
+}
+
+void PortService::forgetCallerUnlessHolding(const QString &caller)
+{
+    const bool holds = std::any_of(m_holders.cbegin(), m_holders.cend(),
+                                   [&caller](const Holder &holder) { return holder.caller == caller; });
+    if (!holds)
+        m_callers->removeWatchedService(caller);
 }
 
 void PortService::onCallerGone(const QString &caller)

@@ -29,6 +29,9 @@ class PortService : public QObject, protected QDBusContext
 public:
     static const QString ServiceName;
     static const QString ObjectPath;
+    // The COM numbers a caller may claim.
+    static constexpr uint MinPort = 1;
+    static constexpr uint MaxPort = 255;
 
     PortService(const QDBusConnection &session, SppRegistration &registration, QObject *parent = nullptr);
     ~PortService() override;
@@ -70,6 +73,8 @@ private:
     void onLinkFinished(uint port);
     void dropHolder(uint port);
     void onCallerGone(const QString &caller);
+    // Stops watching a caller that holds nothing (any more).
+    void forgetCallerUnlessHolding(const QString &caller);
     void restartIdle();
     QVariantMap factsOf(const Holder &holder) const;
 
@@ -78,4 +83,5 @@ private:
     QMap<uint, Holder> m_holders;
     QDBusServiceWatcher *m_callers = nullptr;
     QTimer m_idle;
+    bool m_nameHeld = false; // given up just before the end
 };

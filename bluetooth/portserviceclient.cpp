@@ -15,14 +15,18 @@
 #include <QProcess>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 // How long a service started by hand may take to come onto the bus.
 constexpr int ServiceStartLimitMs = 2000;
-// Claim reads bluetoothd's objects and registers; Connect waits for the scanner, as long as bluetoothd may.
-constexpr int ClaimTimeoutMs = 15000;
-constexpr int ConnectTimeoutMs = 45000;
+// Claim reads bluetoothd's objects and registers; Connect waits for the scanner, as long as bluetoothd may. Each
+// outlasts the service's own waits behind it, so that the service, not this limit, says why.
+constexpr int ClaimCallTimeoutMs = 15000;
+constexpr int ConnectCallTimeoutMs = Bluez::LinkWorstCaseMs + 5000;
+static_assert(ClaimCallTimeoutMs > Bluez::QueryTimeoutMs + Bluez::RegisterTimeoutMs);
 
 const QString Interface = QStringLiteral("org.zorvalinex.Ports1");
 
@@ -61,8 +65,34 @@ PortServiceClient::~PortServiceClient()
     release();
 }
 
+void PortServiceClient::adoptUserBus()
+{
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty())
+        return;
+    // systemd's user manager (and dbus-user-session) keeps the user's one bus here, for every login and job alike:
+    // a cron or ssh job then shares the desktop's port service instead of fighting it for bluetoothd's profile. Only
+    // a socket of this user's own is taken.
+    const QByteArray path = runtime + "/bus";
+    struct stat info = {};
+    if (::lstat(path.constData(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != ::getuid())
+        return;
+    // A D-Bus address escapes every byte outside its plain set.
+    QByteArray escaped;
+    for (const char c : path) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           QByteArrayView("-_/.\\*").contains(c);
+        escaped += plain ? QByteArray(1, c)
+                         : '%' + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + escaped);
+}
+
 bool PortServiceClient::sessionBusAvailable()
 {
+    adoptUserBus();
     return QDBusConnection::sessionBus().isConnected();
 }
 
@@ -122,7 +152,7 @@ void PortServiceClient::call(quint64 step, const QString &method, const QVariant
     QDBusMessage message =
         QDBusMessage::createMethodCall(PortService::ServiceName, PortService::ObjectPath, Interface, method);
     message.setArguments(args);
-    const int limit = method == QLatin1String("Connect") ? ConnectTimeoutMs : ClaimTimeoutMs;
+    const int limit = method == QLatin1String("Connect") ? ConnectCallTimeoutMs : ClaimCallTimeoutMs;
     auto *watcher = new QDBusPendingCallWatcher(m_session.asyncCall(message, limit), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, step, then] {
         watcher->deleteLater();
@@ -149,6 +179,7 @@ bool PortServiceClient::takeFacts(const QDBusMessage &reply)
     m_facts.bluezMessage = text("bluezMessage");
     m_facts.holderPid = answer.value(QStringLiteral("holderPid")).toLongLong();
     m_facts.holderProgram = text("holderProgram");
+    m_facts.holderPort = answer.value(QStringLiteral("holderPort")).toInt();
     const Bluez::Failure failure = Bluez::failureFromName(text("failure"));
     if (failure == Bluez::Failure::None)
         return true;
@@ -167,10 +198,24 @@ void PortServiceClient::claim(int portNumber, const QString &address)
     m_facts.portNumber = portNumber;
     m_facts.address = address;
     m_serviceMissing = false;
-    ensureService(step, [this, step] {
+    sendClaim(step, true);
+}
+
+void PortServiceClient::sendClaim(quint64 step, bool mayRetry)
+{
+    ensureService(step, [this, step, mayRetry] {
+        m_claimSent = true;
         call(step, QStringLiteral("Claim"), {static_cast<uint>(m_portNumber), m_address},
-             [this](const QDBusMessage &reply) {
+             [this, step, mayRetry](const QDBusMessage &reply) {
                  if (reply.type() == QDBusMessage::ErrorMessage) {
+                     // A service that was just ending gives its name up before it goes: asked once more, the bus
+                     // starts a new one.
+                     const bool timedOut = reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
+                                           reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout");
+                     if (mayRetry && !timedOut) {
+                         sendClaim(step, false);
+                         return;
+                     }
                      // No service after all (it could not start, or refuses to serve): link in this process.
                      m_serviceMissing = true;
                      fail(Bluez::Failure::Other, QStringLiteral("%1: %2").arg(reply.errorName(), reply.errorMessage()));
@@ -198,6 +243,7 @@ void PortServiceClient::connectLink()
     }
     // The service ended since our claim: claim again, from a new one.
     ensureService(step, [this, step] {
+        m_claimSent = true;
         call(step, QStringLiteral("Claim"), {static_cast<uint>(m_portNumber), m_address},
              [this, step](const QDBusMessage &reply) {
                  if (!takeFacts(reply))
@@ -241,7 +287,9 @@ void PortServiceClient::release()
 {
     cancel();
     ++m_step;
-    if (m_claimed && m_session.isConnected()) {
+    // Also for a Claim still unanswered (Esc meanwhile) or never answered: the service answers calls in order, so
+    // this frees whatever that Claim took, or finds nothing to free.
+    if ((m_claimed || m_claimSent) && m_session.isConnected()) {
         // No need to wait: the service frees the number, and asks bluetoothd to let go of the link.
         QDBusMessage message = QDBusMessage::createMethodCall(PortService::ServiceName, PortService::ObjectPath,
                                                               Interface, QStringLiteral("Release"));
@@ -249,4 +297,5 @@ void PortServiceClient::release()
         m_session.call(message, QDBus::NoBlock);
     }
     m_claimed = false;
+    m_claimSent = false;
 }

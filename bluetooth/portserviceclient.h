@@ -25,8 +25,12 @@ public:
     explicit PortServiceClient(const QDBusConnection &session, QObject *parent = nullptr);
     ~PortServiceClient() override;
 
-    // Whether this process has a session bus to ask on.
+    // Whether this process has a session bus to ask on. Without DBUS_SESSION_BUS_ADDRESS (a cron or ssh job), the
+    // user's own bus at $XDG_RUNTIME_DIR/bus is taken, where there is one (adoptUserBus).
     static bool sessionBusAvailable();
+    // Points DBUS_SESSION_BUS_ADDRESS at the user's bus when it is unset and the user has one; before the session bus
+    // is first used, as Qt reads the variable then.
+    static void adoptUserBus();
     // The program started with --serve when the bus cannot activate the service; by default zorvalinex-ports beside
     // this program, or in the build tree's bin folder beside a test's.
     static QString serverProgram();
@@ -43,6 +47,7 @@ private Q_SLOTS:
 
 private:
     void ensureService(quint64 step, std::function<void()> then);
+    void sendClaim(quint64 step, bool mayRetry);
     void call(quint64 step, const QString &method, const QVariantList &args,
               std::function<void(const QDBusMessage &)> then);
     bool takeFacts(const QDBusMessage &reply);
@@ -56,4 +61,5 @@ private:
     int m_portNumber = 0;
     QString m_address;
     bool m_serviceMissing = false;
+    bool m_claimSent = false; // a Claim went out that no Release has taken back
 };

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int RegisterTimeoutMs = 5000;
-constexpr int DisconnectTimeoutMs = 5000;
+using Bluez::DisconnectTimeoutMs;
+using Bluez::RegisterTimeoutMs;
 
 } // namespace
 
@@ -184,6 +184,10 @@ void SppRegistration::ensureRegistered(std::function<void(const QDBusMessage &)>
                 if (owner.isValid())
                     m_bluezOwner = owner.value();
             }
+            // Every port that wanted it let go while bluetoothd answered: given back at once, or this process would
+            // keep the system's one SPP registration for nobody.
+            if (m_claims.isEmpty())
+                unregister();
             finish({});
             return;
         }

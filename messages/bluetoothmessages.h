@@ -84,9 +84,11 @@ template <typename Error, typename Facts> QString openFailure(Error error, const
                               "try again.")
             .arg(who);
     case E::ProfileTaken:
-        return QStringLiteral("COM%1 is the Bluetooth scanner %2, but a program outside this suite holds the "
-                              "Bluetooth serial profile, which bluetoothd gives to one program only. Close that "
-                              "program (another serial tool, or one that binds scanners), then try again.")
+        return QStringLiteral("COM%1 is the Bluetooth scanner %2, but another program holds the Bluetooth serial "
+                              "profile, which bluetoothd gives to one program at a time on the whole computer: "
+                              "perhaps this suite in another login on this computer, or in a job started without "
+                              "the desktop (cron, ssh), or another serial tool. End that download or close that "
+                              "program, then try again.")
             .arg(facts.portNumber)
             .arg(who);
     case E::AttemptFailed:
@@ -101,10 +103,20 @@ template <typename Error, typename Facts> QString openFailure(Error error, const
             .arg(who);
     case E::UnknownLink:
         return QStringLiteral("COM%1 is the Bluetooth scanner %2, and connecting to it failed for a reason bluetoothd "
-                              "does not name (%3: %4). A scanner that forgot its pairing answers so: remove the "
+                              "does not name (%3: %4). Most often the scanner forgot its pairing: remove the "
                               "scanner in the desktop's Bluetooth settings, pair it again, then try again.")
             .arg(facts.portNumber)
             .arg(who, facts.bluezError, facts.bluezMessage);
+    case E::ScannerTaken:
+        // One scanner, one COM number: two numbers for it would knock each other's links off.
+        return QStringLiteral("COM%1 is the Bluetooth scanner %2, but that scanner is COM%3 already, held by %4. A "
+                              "scanner has one COM number: use COM%3 there too, or end %4 first.")
+            .arg(facts.portNumber)
+            .arg(who)
+            .arg(facts.holderPort)
+            .arg(facts.holderProgram.isEmpty()
+                     ? QStringLiteral("process %1").arg(facts.holderPid)
+                     : QStringLiteral("%1 (process %2)").arg(facts.holderProgram).arg(facts.holderPid));
     case E::KeyMissing:
         return QStringLiteral("COM%1 is the Bluetooth scanner %2, but the scanner has forgotten its pairing with this "
                               "computer (%3: %4). Remove the scanner in the desktop's Bluetooth settings, pair it "

@@ -33,6 +33,16 @@ inline QString heldByService(qint64 holder)
 {
     return QStringLiteral("in use by another program (process %1, through the port service)").arg(holder);
 }
+inline QString scannerHeldAs(int port, qint64 holder)
+{
+    return QStringLiteral("the scanner is COM%1 already, held by process %2").arg(port).arg(holder);
+}
+inline QString portOutOfRange(uint port)
+{
+    return QStringLiteral("COM%1 does not exist: COM numbers run from 1 to 255").arg(port);
+}
+inline const QString PortServiceEnding = QStringLiteral("the port service was ending; try again");
+inline const QString CallerGone = QStringLiteral("the caller left the bus, or the bus does not name its process");
 inline const QString HeldExclusively = QStringLiteral("in use by another program (exclusive mode)");
 inline const QString HeldByFlock = QStringLiteral("in use by another program (flock)");
 
@@ -57,11 +67,15 @@ inline const QString OutOfReach = QStringLiteral("the scanner is out of reach or
 inline const QString ScannerBusy = QStringLiteral("the scanner is busy with another Bluetooth connection");
 inline const QString AttemptGivenUp = QStringLiteral("the attempt was given up on this computer's side");
 inline const QString BluetoothdStarting = QStringLiteral("bluetoothd has only just started");
-inline const QString ProfileTakenOutside =
-    QStringLiteral("a program outside this suite holds the Bluetooth serial profile");
+// bluetoothd gives the profile to one registration on the whole computer: who holds it cannot be asked. It may be
+// another login's or a job's port service, one of our programs running without the service, or another tool.
+inline const QString ProfileTakenElsewhere =
+    QStringLiteral("another program holds the Bluetooth serial profile (perhaps this suite in another login, or in a "
+                   "job started without the desktop)");
 inline const QString ScannerGone = QStringLiteral("the scanner or its adapter went away");
-inline const QString UnknownLinkFailure =
-    QStringLiteral("bluetoothd names no reason: remove the scanner and pair it again");
+// BlueZ's catch-all: the hint is a guess, said as one.
+inline const QString UnknownLinkFailure = QStringLiteral(
+    "bluetoothd names no reason; often the scanner forgot its pairing: remove the scanner and pair it again");
 inline const QString PairingKeyMissing =
     QStringLiteral("the scanner has forgotten its pairing with this computer: remove the scanner and pair it again");
 inline QString withBluezAnswer(const QString &reason, const QString &errorName, const QString &errorMessage)

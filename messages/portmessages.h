@@ -86,6 +86,7 @@ template <typename Port> QString openFailure(const Port &port)
     case Error::BluetoothStarting:
     case Error::UnknownLink:
     case Error::KeyMissing:
+    case Error::ScannerTaken:
     case Error::ProfileTaken:
     case Error::BluetoothFailed:
     case Error::Stopped:

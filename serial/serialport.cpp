@@ -310,6 +310,8 @@ SerialPort::OpenError SerialPort::bluetoothOpenError(Bluez::Failure failure)
         return OpenError::ProfileTaken;
     case F::Busy:
         return OpenError::Busy;
+    case F::ScannerTaken:
+        return OpenError::ScannerTaken;
     case F::Stopped:
         return OpenError::Stopped;
     case F::ObjectGone:

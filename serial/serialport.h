@@ -47,6 +47,7 @@ public:
         BluetoothStarting, // bluetoothd came back moments ago and lists the adapter or the scanner not yet: passing
         UnknownLink,       // bluetoothd's "br-connection-unknown": often a scanner that forgot its pairing key
         KeyMissing,        // bluetoothd's "br-connection-key-missing": a scanner that forgot its pairing key
+        ScannerTaken,      // the scanner is held under another COM number by another of our programs
         ProfileTaken,
         BluetoothFailed,
         Stopped,

@@ -8,14 +8,18 @@
 #include "serialport.h"
 #include "sessionbus.h"
 #include "testfiles.h"
+#include "waits.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <poll.h>
@@ -50,6 +54,36 @@ qint64 servicePid()
     return pid.isValid() ? pid.value() : 0;
 }
 
+// A call to the port service without waiting for its answer, as a careless or hurried client sends it.
+QDBusPendingCall callService(const QDBusConnection &bus, const QString &method, const QVariantList &args)
+{
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(ServiceName, QStringLiteral("/org/zorvalinex/Ports1"), ServiceName, method);
+    message.setArguments(args);
+    return bus.asyncCall(message, 20000);
+}
+
+QVariantMap answerOf(QDBusPendingCall call)
+{
+    call.waitForFinished();
+    const QDBusMessage reply = call.reply();
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return {{QStringLiteral("error"), reply.errorName()}};
+    // Release answers nothing.
+    return reply.arguments().isEmpty() ? QVariantMap() : qdbus_cast<QVariantMap>(reply.arguments().first());
+}
+
+// The COM numbers the service holds.
+QList<uint> heldPorts()
+{
+    QDBusPendingCall call = callService(QDBusConnection::sessionBus(), QStringLiteral("Holders"), {});
+    call.waitForFinished();
+    QList<uint> ports;
+    for (const QString &line : call.reply().arguments().value(0).toStringList())
+        ports << line.section(u'\t', 0, 0).toUInt();
+    return ports;
+}
+
 QStringList profileCalls(FakeBluez &fake, const QString &address)
 {
     QStringList calls = fake.deviceCalls(address);
@@ -75,9 +109,20 @@ private Q_SLOTS:
     void serviceEndedMidLinkLeavesTheLinkWhole();
     void twoDravonsDownloadTwoScannersAtOnce();
     void serviceKilledMidDownloadLosesNothing();
+    void callsOutOfOrderNeverHurtTheService_data();
+    void callsOutOfOrderNeverHurtTheService();
+    void claimOfACallerGoneIsDropped();
+    void escDuringClaimFreesNumberAndRegistration();
+    void sameScannerUnderTwoNumbersRefused();
+    void onlyComNumbersAreClaimed_data();
+    void onlyComNumbersAreClaimed();
+    void jobWithoutSessionBusSharesTheService();
 
 private:
-    QProcess *startDravon(const QString &comPort, QTemporaryDir &work, const QString &portsDir = {});
+    // asJob: started as cron or ssh start a program, without DBUS_SESSION_BUS_ADDRESS but with the user's bus at
+    // $XDG_RUNTIME_DIR/bus (the test's session bus).
+    QProcess *startDravon(const QString &comPort, QTemporaryDir &work, const QString &portsDir = {},
+                          bool asJob = false);
     QTemporaryDir m_home;
     SessionBus m_session;
     FakeBluez m_fake;
@@ -90,8 +135,9 @@ void TestPortService::initTestCase()
     QVERIFY2(FakeBluez::useBus(&why), qPrintable(why));
     QVERIFY2(m_session.start(&why), qPrintable(why));
     QVERIFY(m_home.isValid());
-    QVERIFY(
-        FakeBluez::useHome(m_home, "COM5 = 00:11:22:33:44:55\nCOM6 = 00:11:22:33:44:66\nCOM7 = 00:11:22:33:44:77\n"));
+    // COM8 is scanner A a second time, as a second line for it would make it.
+    QVERIFY(FakeBluez::useHome(m_home, "COM5 = 00:11:22:33:44:55\nCOM6 = 00:11:22:33:44:66\nCOM7 = 00:11:22:33:44:77\n"
+                                       "COM8 = 00:11:22:33:44:55\n"));
 }
 
 void TestPortService::init()
@@ -119,7 +165,7 @@ void TestPortService::cleanup()
     m_fake.stop();
 }
 
-QProcess *TestPortService::startDravon(const QString &comPort, QTemporaryDir &work, const QString &portsDir)
+QProcess *TestPortService::startDravon(const QString &comPort, QTemporaryDir &work, const QString &portsDir, bool asJob)
 {
     DownloadConfig config = DownloadConfig::wizardDefaults();
     config.ComPort = comPort.toLatin1();
@@ -134,6 +180,10 @@ QProcess *TestPortService::startDravon(const QString &comPort, QTemporaryDir &wo
     env.insert(QStringLiteral("SPP_LOCK_DIR"), m_home.filePath(QStringLiteral("runtime")));
     env.insert(QStringLiteral("XDG_STATE_HOME"), work.filePath(QStringLiteral("state")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (asJob) {
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_session.folder());
+    }
     dravon->setProcessEnvironment(env);
     dravon->setWorkingDirectory(work.path());
     dravon->setProcessChannelMode(QProcess::MergedChannels);
@@ -307,6 +357,175 @@ void TestPortService::serviceKilledMidDownloadLosesNothing()
     next.setPortNumber(6);
     QVERIFY2(next.openPort(), qPrintable(next.errorText()));
     QVERIFY(servicePid() > 0 && servicePid() != first);
+}
+
+void TestPortService::callsOutOfOrderNeverHurtTheService_data()
+{
+    QTest::addColumn<QStringList>("calls");
+    QTest::addRow("Claim and Connect at once") << QStringList{QStringLiteral("Claim"), QStringLiteral("Connect")};
+    QTest::addRow("two Connects at once")
+        << QStringList{QStringLiteral("Claim!"), QStringLiteral("Connect"), QStringLiteral("Connect")};
+    QTest::addRow("Claim twice, then Connect")
+        << QStringList{QStringLiteral("Claim"), QStringLiteral("Claim"), QStringLiteral("Connect")};
+    QTest::addRow("Connect, Release, Connect") << QStringList{QStringLiteral("Claim!"), QStringLiteral("Connect"),
+                                                              QStringLiteral("Release"), QStringLiteral("Connect")};
+}
+
+void TestPortService::callsOutOfOrderNeverHurtTheService()
+{
+    QFETCH(QStringList, calls);
+    // Scanner A answers slowly, so that the calls meet inside the service; another program holds COM6 meanwhile.
+    QVERIFY(m_fake.ok(QStringLiteral("SetConnectDelay"), {ScannerA, 300u}));
+    SerialPort other;
+    other.setPortNumber(6);
+    QVERIFY2(other.openPort(), qPrintable(other.errorText()));
+    const qint64 service = servicePid();
+    QVERIFY(service > 0);
+
+    QList<QDBusPendingCall> sent;
+    for (const QString &call : std::as_const(calls)) {
+        // "Claim!" is a Claim whose answer is waited for before the next call goes.
+        const QString method = QString(call).remove(u'!');
+        const QVariantList args = method == QLatin1String("Claim") ? QVariantList{5u, ScannerA} : QVariantList{5u};
+        sent << callService(QDBusConnection::sessionBus(), method, args);
+        if (call.endsWith(u'!'))
+            QCOMPARE(answerOf(sent.last()).value(QStringLiteral("failure")).toString(), QStringLiteral("None"));
+    }
+    for (const QDBusPendingCall &call : std::as_const(sent))
+        QVERIFY(!answerOf(call).contains(QStringLiteral("error")));
+    // The same service, still answering, and the other program's port untouched.
+    QCOMPARE(servicePid(), service);
+    QVERIFY(heldPorts().contains(6));
+    const int endB = m_fake.takeScannerEnd(ScannerB);
+    QVERIFY(endB >= 0);
+    QVERIFY(other.sendBytes("still"));
+    QCOMPARE(readFrom(endB, 5), QByteArray("still"));
+    ::close(endB);
+    callService(QDBusConnection::sessionBus(), QStringLiteral("Release"), {5u}).waitForFinished();
+    QTRY_VERIFY_WITH_TIMEOUT(!heldPorts().contains(5), 5000);
+}
+
+void TestPortService::claimOfACallerGoneIsDropped()
+{
+    SerialPort other;
+    other.setPortNumber(6);
+    QVERIFY2(other.openPort(), qPrintable(other.errorText()));
+    // A program that sends its Claim and is gone before the service reads it.
+    {
+        QDBusConnection gone = QDBusConnection::connectToBus(m_session.address(), QStringLiteral("gone"));
+        QVERIFY(gone.isConnected());
+        QDBusMessage claim = QDBusMessage::createMethodCall(ServiceName, QStringLiteral("/org/zorvalinex/Ports1"),
+                                                            ServiceName, QStringLiteral("Claim"));
+        claim << 5u << ScannerA;
+        QVERIFY(gone.send(claim));
+        QDBusConnection::disconnectFromBus(QStringLiteral("gone"));
+    }
+    // Its number is free again, and nothing of it stays.
+    QTRY_VERIFY_WITH_TIMEOUT(!heldPorts().contains(5), 5000);
+    SerialPort next;
+    next.setPortNumber(5);
+    QTRY_VERIFY_WITH_TIMEOUT(next.claimPort(), 5000);
+}
+
+void TestPortService::escDuringClaimFreesNumberAndRegistration()
+{
+    // bluetoothd answers RegisterProfile late; the program gives up (Esc) while it waits.
+    QVERIFY(m_fake.ok(QStringLiteral("SetRegisterDelay"), {500u}));
+    StopFlag stop;
+    QTimer asked;
+    connect(&asked, &QTimer::timeout, &stop, [&] {
+        const QDBusMessage requests = m_fake.call(QStringLiteral("RegisterRequests"), {});
+        if (requests.arguments().value(0).toUInt() > 0)
+            stop.raise();
+    });
+    asked.start(10);
+    SerialPort port;
+    port.setPortNumber(5);
+    QVERIFY(!port.claimPort(&stop));
+    asked.stop();
+    QCOMPARE(port.openError(), SerialPort::OpenError::Stopped);
+    port.closePort();
+    // Within a second: the number is free, and the registration that came too late was given back.
+    QTRY_VERIFY_WITH_TIMEOUT(heldPorts().isEmpty(), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.registrations().size(), 0, 1000);
+    QVERIFY(m_fake.ok(QStringLiteral("SetRegisterDelay"), {0u}));
+    SerialPort next;
+    next.setPortNumber(5);
+    QVERIFY2(next.claimPort(), qPrintable(next.errorText()));
+}
+
+void TestPortService::sameScannerUnderTwoNumbersRefused()
+{
+    SerialPort first;
+    first.setPortNumber(5);
+    QVERIFY2(first.openPort(), qPrintable(first.errorText()));
+    // COM8 is the same scanner: refused, naming the number that has it, and COM5's link is untouched.
+    SerialPort second;
+    second.setPortNumber(8);
+    QVERIFY(!second.openPort());
+    QCOMPARE(second.openError(), SerialPort::OpenError::ScannerTaken);
+    const QString message = PortMessages::openFailure(second);
+    QVERIFY2(message.contains(
+                 QStringLiteral("that scanner is COM5 already, held by tst_portservice (process %1)").arg(::getpid())),
+             qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("A scanner has one COM number")), qPrintable(message));
+    const int end = m_fake.takeScannerEnd(ScannerA);
+    QVERIFY(end >= 0);
+    QVERIFY(first.sendBytes("mine"));
+    QCOMPARE(readFrom(end, 4), QByteArray("mine"));
+    ::close(end);
+}
+
+void TestPortService::onlyComNumbersAreClaimed_data()
+{
+    QTest::addColumn<uint>("port");
+    QTest::addColumn<bool>("claimed");
+    QTest::addRow("0") << 0u << false;
+    QTest::addRow("1") << 1u << true;
+    QTest::addRow("255") << 255u << true;
+    QTest::addRow("256") << 256u << false;
+    QTest::addRow("4294967295, once a lock file COM-1.lock") << 4294967295u << false;
+}
+
+void TestPortService::onlyComNumbersAreClaimed()
+{
+    QFETCH(uint, port);
+    QFETCH(bool, claimed);
+    SerialPort starter;
+    starter.setPortNumber(6);
+    QVERIFY2(starter.claimPort(), qPrintable(starter.errorText()));
+    const QVariantMap answer =
+        answerOf(callService(QDBusConnection::sessionBus(), QStringLiteral("Claim"), {port, ScannerC}));
+    QCOMPARE(answer.value(QStringLiteral("failure")).toString() == QLatin1String("None"), claimed);
+    if (!claimed)
+        QVERIFY2(answer.value(QStringLiteral("text")).toString().contains(QStringLiteral("run from 1 to 255")),
+                 qPrintable(answer.value(QStringLiteral("text")).toString()));
+    callService(QDBusConnection::sessionBus(), QStringLiteral("Release"), {port}).waitForFinished();
+    const QStringList locks = QDir(m_home.filePath(QStringLiteral("runtime/zorvalinex"))).entryList(QDir::Files);
+    QVERIFY2(locks.filter(QStringLiteral("-")).isEmpty(), qPrintable(locks.join(u' ')));
+}
+
+void TestPortService::jobWithoutSessionBusSharesTheService()
+{
+    // A desktop program holds COM6 through the service, which holds bluetoothd's one SPP registration.
+    SerialPort desktop;
+    desktop.setPortNumber(6);
+    QVERIFY2(desktop.openPort(), qPrintable(desktop.errorText()));
+    // A cron job: no DBUS_SESSION_BUS_ADDRESS, but the user's bus at $XDG_RUNTIME_DIR/bus. Without the service it
+    // would have to register the profile itself, which bluetoothd refuses while the service holds it.
+    const QStringList records{QStringLiteral("--record"), QStringLiteral("12345;3"), QStringLiteral("--count-text"),
+                              QStringLiteral("Stored recs:  1 ")};
+    ScannerSimulator sim;
+    QVERIFY(sim.start(records, 2));
+    QVERIFY(m_fake.ok(QStringLiteral("SetScannerTty"), {ScannerA, sim.devicePath()}));
+    QTemporaryDir work;
+    QProcess *job = startDravon(QStringLiteral("Com-5"), work, {}, true);
+    QVERIFY(job);
+    QVERIFY(job->waitForFinished(60000));
+    QVERIFY2(job->exitCode() == 0, job->readAll().constData());
+    QVERIFY(TestFiles::read(work.filePath(QStringLiteral("OUTPUT.TXT"))).contains("12345"));
+    QCOMPARE(m_fake.registrations().size(), 1);
+    QVERIFY(desktop.isOpen());
 }
 
 QTEST_GUILESS_MAIN(TestPortService)

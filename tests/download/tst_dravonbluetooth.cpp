@@ -110,9 +110,11 @@ void TestDravonBluetooth::refusalEndsWithTheReason_data()
     QTest::addColumn<QString>("reason");
     QTest::addRow("not paired") << false << true << false << false << QStringLiteral("00:11:22:33:44:55 is not paired");
     QTest::addRow("adapter off") << true << false << false << false << QStringLiteral("the Bluetooth adapter is off");
-    QTest::addRow("profile held by a program outside the suite")
+    QTest::addRow("profile held elsewhere, perhaps by another login")
         << true << true << true << false
-        << QStringLiteral("a program outside this suite holds the Bluetooth serial profile");
+        << QStringLiteral(
+               "another program holds the Bluetooth serial profile, which bluetoothd gives to one program at "
+               "a time on the whole computer: perhaps this suite in another login");
     QTest::addRow("COM number held by another program of ours")
         << true << true << false << true
         << QStringLiteral("COM5 is busy with %1 (process %2)")

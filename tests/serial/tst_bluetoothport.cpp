@@ -159,9 +159,11 @@ void TestBluetoothPort::refusalsNameTheReason_data()
         << true << true << true << true << true << true
         << QStringLiteral("org.bluez.Error.AlreadyConnected|Already Connected") << false << E::ConnectionBusy
         << QStringLiteral("Wand 7 (00:11:22:33:44:55) is busy with another Bluetooth");
-    QTest::addRow("profile held by a program outside the suite")
+    QTest::addRow("profile held elsewhere, perhaps by another login")
         << true << true << true << true << true << true << none << true << E::ProfileTaken
-        << QStringLiteral("a program outside this suite holds the Bluetooth serial profile");
+        << QStringLiteral(
+               "another program holds the Bluetooth serial profile, which bluetoothd gives to one program at "
+               "a time on the whole computer: perhaps this suite in another login");
     // bluetoothd 5.66's words for a BR/EDR connection that failed (btd_error_bredr_conn_from_errno).
     const auto failed = [](const char *text) {
         return QStringLiteral("org.bluez.Error.Failed|") + QLatin1String(text);
@@ -195,6 +197,31 @@ void TestBluetoothPort::refusalsNameTheReason_data()
         << QStringLiteral("has forgotten its pairing with this computer (org.bluez.Error.Failed: "
                           "br-connection-key-missing). Remove the scanner in the desktop's Bluetooth "
                           "settings, pair it again");
+    // The rest of btd_error_bredr_conn_from_errno's words (5.66 and 5.82), and what else bluetoothd says.
+    QTest::addRow("not supported: no longer in SPP mode")
+        << true << true << true << true << true << true << failed("br-connection-not-supported") << false
+        << E::NoSppService << QStringLiteral("offers no SPP service");
+    QTest::addRow("canceled mid-connect")
+        << true << true << true << true << true << true << failed("br-connection-canceled") << false << E::AttemptFailed
+        << QStringLiteral("given up on this computer's side");
+    QTest::addRow("SDP search failed") << true << true << true << true << true << true
+                                       << failed("br-connection-sdp-search") << false << E::AttemptFailed
+                                       << QStringLiteral("given up on this computer's side");
+    QTest::addRow("link manager protocol error")
+        << true << true << true << true << true << true << failed("br-connection-lmp-protocol-error") << false
+        << E::AttemptFailed << QStringLiteral("given up on this computer's side");
+    QTest::addRow("too many connections")
+        << true << true << true << true << true << true << failed("br-connection-concurrent-connection-limit") << false
+        << E::ConnectionBusy << QStringLiteral("is busy with another Bluetooth");
+    QTest::addRow("LE tried after the page time-out")
+        << true << true << true << true << true << true << failed("le-connection-abort-by-local") << false
+        << E::OutOfReach << QStringLiteral("is out of reach");
+    QTest::addRow("plain connection refused")
+        << true << true << true << true << true << true << failed("Connection refused") << false << E::ConnectionBusy
+        << QStringLiteral("is busy with another Bluetooth");
+    QTest::addRow("plain connection reset")
+        << true << true << true << true << true << true << failed("Connection reset by peer") << false
+        << E::ConnectionBusy << QStringLiteral("is busy with another Bluetooth");
     QTest::addRow("any other error is named")
         << true << true << true << true << true << true << QStringLiteral("org.bluez.Error.Failed|Input/output error")
         << false << E::BluetoothFailed << QStringLiteral("org.bluez.Error.Failed (Input/output error)");

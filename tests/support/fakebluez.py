@@ -84,11 +84,30 @@ class ProfileManager(dbus.service.Object):
         self.interface = PROFILE_MANAGER_IFACE
         self.watches = {}
         self.log = log
+        self.requests = 0
 
-    @dbus.service.method(PROFILE_MANAGER_IFACE, in_signature='osa{sv}', out_signature='', sender_keyword='sender')
-    def RegisterProfile(self, path, uuid, options, sender=None):
-        uuid = str(uuid).lower()
+    @dbus.service.method(PROFILE_MANAGER_IFACE, in_signature='osa{sv}', out_signature='', sender_keyword='sender',
+                         async_callbacks=('reply', 'fail'))
+    def RegisterProfile(self, path, uuid, options, sender=None, reply=None, fail=None):
         self.log(f'RegisterProfile {path} {uuid} {dict(options)} from {sender}')
+        self.requests += 1
+
+        def answer():
+            try:
+                self.register(str(path), str(uuid), options, str(sender))
+            except dbus.exceptions.DBusException as e:
+                fail(e)
+                return
+            reply()
+
+        # Answered late on demand (SetRegisterDelay), as a busy bluetoothd does; judged when answered.
+        if behaviour.get('register-delay'):
+            GLib.timeout_add(behaviour['register-delay'], lambda: answer() and False)
+        else:
+            answer()
+
+    def register(self, path, uuid, options, sender):
+        # btd_profile_find_uuid compares the UUID as sent (g_strcmp0): "spp" or an upper-case UUID is another one.
         forced = behaviour.get('register-error')
         if forced:
             raise error(*forced)
@@ -198,7 +217,7 @@ def judge_connect(device, uuid, how):
         raise error('org.bluez.Error.Failed', 'br-connection-page-timeout')
     uuid = str(uuid).lower()
     if uuid not in [str(u).lower() for u in props['UUIDs']] or uuid not in registrations:
-        raise error('org.bluez.Error.InvalidArguments', 'br-connection-profile-unavailable')
+        raise error('org.bluez.Error.NotAvailable', 'br-connection-profile-unavailable')
     return registrations[uuid]
 
 
@@ -259,7 +278,9 @@ def hand_over(device, how, sender, path, connected, refuse):
     def rejected(e):
         theirs.close()
         ours.close()
-        refuse(error('org.bluez.Error.Failed', 'Connection refused: ' + e.get_dbus_message()))
+        # What bluetoothd answers ConnectProfile when the profile's NewConnection refused or took too long.
+        device.log(f'NewConnection refused: {e.get_dbus_name()}: {e.get_dbus_message()}')
+        refuse(error('org.bluez.Error.Failed', 'br-connection-refused'))
 
     device.connection.call_async(sender, path, 'org.bluez.Profile1', 'NewConnection', 'oha{sv}',
                                  (dbus.ObjectPath(device.path), dbus.types.UnixFd(theirs.fileno()), {}),
@@ -291,9 +312,10 @@ def watch_link(device, how, link):
 
 
 def disconnect_profile(device, uuid):
-    # The fake connects SPP only; bluetoothd answers so for a service the device does not have.
+    # disconnect_profile in src/device.c: a UUID the device has no service for is InvalidArguments; a service not
+    # connected is a plain success. The fake connects SPP only.
     if str(uuid).lower() != SPP_UUID:
-        raise error('org.bluez.Error.DoesNotExist', 'Does Not Exist')
+        raise error('org.bluez.Error.InvalidArguments', 'Invalid arguments in method call')
     drop(device)
 
 
@@ -544,6 +566,18 @@ def DropLink(self, address):
     '''The scanner goes away: its end of the link closes.'''
     _, device = find_device(address)
     drop(device)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='u', out_signature='')
+def SetRegisterDelay(self, ms):
+    '''RegisterProfile answers this many milliseconds after the call (0: at once).'''
+    behaviour['register-delay'] = int(ms)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='', out_signature='u')
+def RegisterRequests(self):
+    '''How many RegisterProfile calls came, answered or not.'''
+    return dbus.UInt32(self.profile_manager.requests)
 
 
 @dbus.service.method(MOCK_IFACE, in_signature='', out_signature='a(sss)')

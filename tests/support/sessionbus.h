@@ -20,6 +20,8 @@ public:
     // Starts the bus and points this process at it; false with the reason in *why.
     bool start(QString *why, const QString &serviceFolder = {});
     QString address() const { return m_address; }
+    // Where its socket is: <folder>/bus, as a user's bus is at $XDG_RUNTIME_DIR/bus.
+    QString folder() const { return m_dir.path(); }
 
 private:
     QTemporaryDir m_dir;
