@@ -2,6 +2,7 @@
 
 #include "comlock.h"
 
+#include "fileio.h"
 #include "linkmessages.h"
 
 #include <QDir>
@@ -37,8 +38,9 @@ QString fallbackRuntimeFolder()
 }
 
 // In the temporary folder anyone may have made that folder first, or put a link there: only a real folder of this
-// user's that nobody else may enter will do. Made when missing.
-bool privateFallbackFolder(const QString &folder, QString &why)
+// user's that nobody else may enter will do. Made when missing. The same for XDG_RUNTIME_DIR, which su or sudo -E
+// may leave pointing at another user's folder, and for the lock folder inside.
+bool privateFolder(const QString &folder, QString &why)
 {
     const QByteArray name = QFile::encodeName(folder);
     if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
@@ -75,22 +77,26 @@ ComLock::Result ComLock::acquire(int portNumber, qint64 holderPid)
     release();
     m_holder = 0;
     m_errorText.clear();
+    // The number names the file: only the numbers a COM port can have, so that no caller can make up file names.
+    if (portNumber < MinPort || portNumber > MaxPort) {
+        m_errorText = LinkMessages::portOutOfRange(static_cast<uint>(portNumber));
+        return Result::Failed;
+    }
     const QString path = pathFor(portNumber);
     const QString lockFolder = folder();
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty()) {
         static bool warned = false;
         if (!warned) {
             warned = true;
             qWarning("%s", qPrintable(LinkMessages::noRuntimeFolder(fallbackRuntimeFolder())));
         }
-        if (!privateFallbackFolder(fallbackRuntimeFolder(), m_errorText))
-            return Result::Failed;
+        runtime = fallbackRuntimeFolder();
     }
-    if (!QDir().mkpath(lockFolder)) {
-        m_errorText = LinkMessages::cannotCreate(lockFolder);
+    if (!privateFolder(runtime, m_errorText) || !privateFolder(lockFolder, m_errorText))
         return Result::Failed;
-    }
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Never through a link: the file is ours, in our folder, or nothing.
+    const int fd = openRetrying(QFile::encodeName(path), O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
     if (fd < 0) {
         m_errorText = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         return Result::Failed;
@@ -105,8 +111,7 @@ ComLock::Result ComLock::acquire(int portNumber, qint64 holderPid)
     }
     // The file stays when released: removing it would race with a program that has just opened it.
     const QByteArray pid = QByteArray::number(holderPid > 0 ? holderPid : static_cast<qint64>(::getpid())) + '\n';
-    if (::ftruncate(fd, 0) != 0 ||
-        ::pwrite(fd, pid.constData(), static_cast<std::size_t>(pid.size()), 0) != pid.size()) {
+    if (::ftruncate(fd, 0) != 0 || !writeAll(fd, pid).ok()) {
         // The flock still keeps others out; only the process id they are told is missing.
     }
     m_fd = fd;

@@ -18,8 +18,12 @@ public:
     ComLock &operator=(const ComLock &) = delete;
 
     // $XDG_RUNTIME_DIR/zorvalinex; without XDG_RUNTIME_DIR a private folder of the user's in the temporary folder
-    // (runtime-<user>/zorvalinex). Nothing is created.
+    // (runtime-<user>/zorvalinex). Nothing is created. acquire() uses both folders only when they are real folders of
+    // this user's that nobody else may enter, and the lock file only when it is no link.
     static QString folder();
+    // The COM numbers there are: 1 to 255.
+    static constexpr int MinPort = 1;
+    static constexpr int MaxPort = 255;
     static QString pathFor(int portNumber);
     // holderPid is the process the lock file names: the caller's own, unless the port service claims for another.
     Result acquire(int portNumber, qint64 holderPid = 0);
