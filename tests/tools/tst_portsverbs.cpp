@@ -124,6 +124,14 @@ void TestPortsVerbs::assignAndRemoveKeepComments()
     run = verb({QStringLiteral("remove"), QStringLiteral("2")});
     QCOMPARE(run.status, 2);
     QVERIFY(run.err.contains(QStringLiteral("COM2 has no entry")));
+    // A scanner has one COM number: a second one for the same scanner is refused, in any spelling of its address.
+    run = verb({QStringLiteral("assign"), QStringLiteral("4"), QStringLiteral("00:11:22:33:44:55")});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(QStringLiteral("the scanner 00:11:22:33:44:55 is COM3 already")), qPrintable(run.err));
+    QCOMPARE(TestFiles::read(userFile()), QByteArray("# our scanners\nsomething else\nCOM3 = 00:11:22:33:44:55\n"));
+    // Its own number again is no second one.
+    run = verb({QStringLiteral("assign"), QStringLiteral("3"), QStringLiteral("00:11:22:33:44:55")});
+    QCOMPARE(run.status, 0);
 }
 
 void TestPortsVerbs::wrongArguments_data()

@@ -230,11 +230,21 @@ void TestScannerPortsWindow::assignAndRemoveKeepTheFile()
     QCOMPARE(TestFiles::read(userFile()), QByteArray("# shop floor\nCOM1 = /dev/ttyUSB0\nCOM7 = 00:11:22:33:44:55\n"));
     QCOMPARE(cell(table, 0, 4), QStringLiteral("COM7"));
 
-    // COM1 is the cradle: taking it asks first, and the scanner's old number goes.
-    MessageBox::answerForTests({MessageBox::Answer::Yes});
-    number->setValue(1);
+    // A scanner has one COM number: moving it asks first, as jobs set to the old one lose it. No keeps it as it was.
+    MessageBox::answerForTests({MessageBox::Answer::No});
+    number->setValue(3);
     QTest::mouseClick(assign, Qt::LeftButton);
     QCOMPARE(MessageBox::shownForTests().size(), 1);
+    QCOMPARE(MessageBox::shownForTests().first().text,
+             QStringLiteral("The scanner 00:11:22:33:44:55 is COM7 now. Make it COM3 instead? Programs and scheduled "
+                            "downloads set to COM7 will no longer reach it."));
+    QCOMPARE(TestFiles::read(userFile()), QByteArray("# shop floor\nCOM1 = /dev/ttyUSB0\nCOM7 = 00:11:22:33:44:55\n"));
+
+    // COM1 is the cradle: taking it asks first, and moving the scanner asks too; its old number goes.
+    MessageBox::answerForTests({MessageBox::Answer::Yes, MessageBox::Answer::Yes});
+    number->setValue(1);
+    QTest::mouseClick(assign, Qt::LeftButton);
+    QCOMPARE(MessageBox::shownForTests().size(), 2);
     QCOMPARE(MessageBox::shownForTests().first().text,
              QStringLiteral("COM1 is /dev/ttyUSB0 now. Make it 00:11:22:33:44:55?"));
     QCOMPARE(TestFiles::read(userFile()), QByteArray("# shop floor\nCOM1 = 00:11:22:33:44:55\n"));

@@ -502,6 +502,15 @@ void TestSetupCheck::faultsUsersMeet_data()
                QStringLiteral("WARNING: {siteconf}, line 1: \"COM300 = /dev/ttyUSB0\" names a COM number outside"),
                QStringLiteral("OK: Dravon's port COM 1 is the Bluetooth scanner Wand 7 (00:11:22:33:44:55) ({conf}, "
                               "line 1)")};
+    s = bt;
+    s.portsConf = "COM1 = 00:11:22:33:44:55\nCOM3 = 00:11:22:33:44:55\n";
+    QTest::addRow("one scanner under two COM numbers taken for OK")
+        << s << CheckStatus::Ready
+        << QStringList{
+               QStringLiteral("WARNING: ports.conf gives the scanner 00:11:22:33:44:55 more than one COM number "
+                              "(COM 1, COM 3); a scanner has one, and programs using two of them at once would "
+                              "knock each other's link off.\nKeep one: remove the others in Scanner ports, or "
+                              "with zorvalinex-ports remove 3")};
     s = ready;
     s.portsConf = "/";
     QTest::addRow("unreadable ports.conf passed over in silence")

@@ -143,6 +143,23 @@ inline QString giveItComNumber(int number)
         .arg(number);
 }
 inline const QString ScannerAddress = QStringLiteral("<scanner address>");
+
+// One scanner under two COM numbers: bluetoothd hands its link to one holder, so programs on the two knock each
+// other's link off.
+inline QString scannerHasTwoNumbers(const QString &address, const QList<int> &numbers)
+{
+    QStringList names;
+    for (int number : numbers)
+        names << QStringLiteral("COM %1").arg(number);
+    return QStringLiteral("ports.conf gives the scanner %1 more than one COM number (%2); a scanner has one, and "
+                          "programs using two of them at once would knock each other's link off.")
+        .arg(address, names.join(QStringLiteral(", ")));
+}
+inline QString keepOneNumber(int number)
+{
+    return QStringLiteral("Keep one: remove the others in Scanner ports, or with zorvalinex-ports remove %1")
+        .arg(number);
+}
 inline const QString OrWithRoot = QStringLiteral("Or, with root:");
 
 inline QString noBoundPort(const QString &pattern)

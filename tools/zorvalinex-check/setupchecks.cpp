@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -389,9 +390,18 @@ PortsResult checkPorts(const SystemView &view, int dravonPort)
     QList<int> numbers = presentDevicePorts(view);
     // A Bluetooth scanner is no device: the Bluetooth section judges it, and none of the steps here are for it.
     QList<int> bluetoothPorts;
-    for (const PortMapEntry &entry : view.portMap.entries())
-        if (entry.target.isBluetooth())
+    QMap<QString, QList<int>> numbersOfScanner;
+    for (const PortMapEntry &entry : view.portMap.entries()) {
+        if (entry.target.isBluetooth()) {
             bluetoothPorts << entry.number;
+            numbersOfScanner[entry.target.value.toUpper()] << entry.number;
+        }
+    }
+    for (auto it = numbersOfScanner.cbegin(); it != numbersOfScanner.cend(); ++it) {
+        if (it->size() < 2)
+            continue;
+        result.findings << warning(M::scannerHasTwoNumbers(it.key(), *it), {M::keepOneNumber(it->last())});
+    }
     const bool dravonBluetooth = bluetoothPorts.contains(dravonPort);
     const bool dravonPortExists =
         dravonPort > 0 && !dravonBluetooth && QFileInfo::exists(portTarget(view, dravonPort).value);

@@ -79,6 +79,22 @@ inline QString reassignQuestion(int number, const QString &now, const QString &n
 {
     return QStringLiteral("COM%1 is %2 now. Make it %3?").arg(number).arg(now, next);
 }
+// A scanner has one COM number: a job set to the old one no longer reaches it after a move.
+inline QString moveQuestion(const QString &address, int from, int to)
+{
+    return QStringLiteral("The scanner %1 is COM%2 now. Make it COM%3 instead? Programs and scheduled downloads set "
+                          "to COM%2 will no longer reach it.")
+        .arg(address)
+        .arg(from)
+        .arg(to);
+}
+inline QString hasNumberAlready(const QString &address, int number)
+{
+    return QStringLiteral("zorvalinex-ports: the scanner %1 is COM%2 already; a scanner has one COM number. Remove "
+                          "COM%2 first (zorvalinex-ports remove %2), then assign the new one.")
+        .arg(address)
+        .arg(number);
+}
 inline QString cannotWrite(const QString &path, const QString &why)
 {
     return QStringLiteral("Could not write %1: %2").arg(path, why);

@@ -164,6 +164,16 @@ int runVerb(const QStringList &arguments, QTextStream &out, QTextStream &err)
             err << PortsMessages::badValue(arguments[2]) << '\n';
             return WrongArguments;
         }
+        // A scanner has one COM number: the line for another number is not silently kept beside the new one.
+        if (target->isBluetooth()) {
+            for (const PortMapEntry &entry : PortMap::load().entries()) {
+                if (entry.number != number && entry.target.isBluetooth() &&
+                    entry.target.value.compare(target->value, Qt::CaseInsensitive) == 0) {
+                    err << PortsMessages::hasNumberAlready(target->value, entry.number) << '\n';
+                    return NotChanged;
+                }
+            }
+        }
         change = assignPort(number, *target);
         if (change.ok)
             out << PortsMessages::entryLine(number, target->value) << '\n';

@@ -219,9 +219,14 @@ void ScannerPortsWindow::assign()
                              PortsMessages::reassignQuestion(number, now->value, row->address)) !=
             MessageBox::Answer::Yes)
         return;
-    // One number per scanner: the one it had goes.
-    if (row->comNumber && row->comNumber != number)
+    // One number per scanner: the one it had goes, once the person agreed, as jobs set to it lose the scanner.
+    if (row->comNumber && row->comNumber != number) {
+        if (MessageBox::question(this, PortsMessages::WindowTitle,
+                                 PortsMessages::moveQuestion(row->address, row->comNumber, number)) !=
+            MessageBox::Answer::Yes)
+            return;
         removePort(row->comNumber);
+    }
     const PortChange change = assignPort(number, target);
     if (!change.ok)
         MessageBox::information(this, PortsMessages::WindowTitle, change.error);
