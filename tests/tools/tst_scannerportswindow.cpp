@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void listShowsPairedDevicesAndFollowsChanges();
     void everyNumberShownWithItsDevicesState();
     void assignAndRemoveKeepTheFile();
+    void twoScannersFreeNumberAndFileFollowed();
     void testShowsTheReplyOrTheReason();
     void withoutBluetoothdTheWindowSaysSo();
     void checkSetUpShowsTheReportInAWindow();
@@ -257,6 +259,34 @@ void TestScannerPortsWindow::assignAndRemoveKeepTheFile()
     MessageBox::answerForTests();
 }
 
+void TestScannerPortsWindow::twoScannersFreeNumberAndFileFollowed()
+{
+    QVERIFY(TestFiles::write(userFile(), "COM1 = 00:11:22:33:44:55\n"));
+    QVERIFY(m_fake.addScanner(Spare, QStringLiteral("Spare")));
+    ScannerPortsWindow window;
+    window.show();
+    auto *table = control<QTableWidget>(window, QStringLiteral("Paired scanners"));
+    auto *number = control<QSpinBox>(window, QStringLiteral("COM number"));
+    auto *remove = control<QPushButton>(window, QStringLiteral("Remove"));
+    QVERIFY(table && number && remove);
+    QTRY_COMPARE(table->rowCount(), 2);
+    // The second scanner is offered the first free number, not COM1, which the first one has.
+    table->selectRow(rowOf(table, Spare));
+    QCOMPARE(number->value(), 2);
+    // Remove says which number goes: the picked scanner's, whatever the box says.
+    table->selectRow(rowOf(table, Wand));
+    QCOMPARE(remove->text(), QStringLiteral("Remove COM1"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(remove)->text(QAccessible::Name), QStringLiteral("Remove COM1"));
+    // A change made in a terminal (zorvalinex-ports assign, which replaces the file) shows without reopening.
+    QVERIFY(
+        TestFiles::write(userFile() + QStringLiteral(".new"), "COM1 = 00:11:22:33:44:55\nCOM4 = AA:BB:CC:DD:EE:FF\n"));
+    QVERIFY(::rename(QFile::encodeName(userFile() + QStringLiteral(".new")).constData(),
+                     QFile::encodeName(userFile()).constData()) == 0);
+    QTRY_COMPARE(cell(table, rowOf(table, Spare), 4), QStringLiteral("COM4"));
+    QVERIFY(TestFiles::write(userFile(), "COM4 = AA:BB:CC:DD:EE:FF\n"));
+    QTRY_COMPARE(cell(table, rowOf(table, Wand), 4), QString());
+}
+
 void TestScannerPortsWindow::testShowsTheReplyOrTheReason()
 {
     ScannerSimulator sim;
@@ -322,8 +352,9 @@ void TestScannerPortsWindow::checkSetUpShowsTheReportInAWindow()
     auto *checkSetUp = window.findChild<QPushButton *>(QStringLiteral("Check set-up"));
     QVERIFY(checkSetUp);
     QTest::mouseClick(checkSetUp, Qt::LeftButton);
+    // The check runs beside the window: the report comes when it is done.
+    QTRY_VERIFY(window.findChild<QDialog *>(QStringLiteral("SetupCheck")));
     auto *report = window.findChild<QDialog *>(QStringLiteral("SetupCheck"));
-    QVERIFY(report);
     QVERIFY(QTest::qWaitForWindowExposed(report));
     QCOMPARE(report->windowTitle(), QStringLiteral("Set-up check"));
     auto *verdict = report->findChild<QLabel *>(QStringLiteral("verdict"));
@@ -348,10 +379,10 @@ void TestScannerPortsWindow::checkSetUpShowsTheReportInAWindow()
     // Pressed again after the machine changed: the same window, with a new report, not the first one kept.
     m_fake.stop();
     QTest::mouseClick(checkSetUp, Qt::LeftButton);
+    QTRY_VERIFY2(verdict->text().startsWith(QStringLiteral("Dravon could not start a download:")),
+                 qPrintable(verdict->text()));
     QCOMPARE(window.findChildren<QDialog *>().size(), 1);
     QVERIFY(report->isVisible());
-    QVERIFY2(verdict->text().startsWith(QStringLiteral("Dravon could not start a download:")),
-             qPrintable(verdict->text()));
     QVERIFY2(verdict->text().contains(QStringLiteral("bluetoothd")), qPrintable(verdict->text()));
 
     auto *close = report->findChild<QPushButton *>(QStringLiteral("Close"));
@@ -361,7 +392,7 @@ void TestScannerPortsWindow::checkSetUpShowsTheReportInAWindow()
     QVERIFY(window.isVisible());
     // Left open when Scanner ports closes, it would keep the program running.
     QTest::mouseClick(checkSetUp, Qt::LeftButton);
-    QVERIFY(report->isVisible());
+    QTRY_VERIFY(report->isVisible());
     window.close();
     QVERIFY(!report->isVisible());
 }

@@ -48,6 +48,10 @@ inline const QString ListName = QStringLiteral("Paired scanners");
 inline const QString ComNumber = QStringLiteral("COM number");
 inline const QString Assign = QStringLiteral("Assign");
 inline const QString Remove = QStringLiteral("Remove");
+inline QString removeNumber(int number)
+{
+    return QStringLiteral("Remove COM%1").arg(number);
+}
 inline const QString Test = QStringLiteral("Test");
 inline const QString Close = QStringLiteral("Close");
 inline const QString TestResult = QStringLiteral("Test result");

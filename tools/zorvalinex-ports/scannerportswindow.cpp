@@ -10,15 +10,18 @@
 #include "waits.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QThread>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -88,8 +91,12 @@ ScannerPortsWindow::ScannerPortsWindow(QWidget *parent)
     numberLabel->setBuddy(m_number);
     m_assign = button(PortsMessages::Assign, this);
     m_remove = button(PortsMessages::Remove, this);
+    // Wide enough for the longest number it names, so that the buttons beside it never move with the selection.
+    m_remove->setText(PortsMessages::removeNumber(PortMapFile::LastPort));
+    m_remove->setMinimumWidth(m_remove->sizeHint().width());
+    m_remove->setText(PortsMessages::Remove);
     m_test = button(PortsMessages::Test, this);
-    auto *checkSetUp = button(PortsMessages::CheckSetUp, this);
+    m_checkButton = button(PortsMessages::CheckSetUp, this);
     auto *close = button(PortsMessages::Close, this);
 
     m_result = new QLabel(this);
@@ -107,7 +114,7 @@ ScannerPortsWindow::ScannerPortsWindow(QWidget *parent)
     controls->addWidget(m_remove);
     controls->addWidget(m_test);
     controls->addStretch();
-    controls->addWidget(checkSetUp);
+    controls->addWidget(m_checkButton);
     controls->addWidget(close);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_status);
@@ -117,17 +124,44 @@ ScannerPortsWindow::ScannerPortsWindow(QWidget *parent)
     resize(820, 360);
 
     connect(m_directory, &BluezDirectory::changed, this, &ScannerPortsWindow::refresh);
+    // ports.conf changed elsewhere (zorvalinex-ports assign in a terminal) shows at once. It is replaced whole when
+    // written, which ends a watch on the file itself: its folder is watched too, and the file watched again.
+    m_portsFile = new QFileSystemWatcher(this);
+    const auto watchPortsFile = [this] {
+        const QString file = PortMap::userFilePath();
+        const QString folder = QFileInfo(file).absolutePath();
+        if (QFileInfo::exists(folder) && !m_portsFile->directories().contains(folder))
+            m_portsFile->addPath(folder);
+        if (QFileInfo::exists(file) && !m_portsFile->files().contains(file))
+            m_portsFile->addPath(file);
+    };
+    watchPortsFile();
+    connect(m_portsFile, &QFileSystemWatcher::fileChanged, this, [this, watchPortsFile] {
+        watchPortsFile();
+        refresh();
+    });
+    connect(m_portsFile, &QFileSystemWatcher::directoryChanged, this, [this, watchPortsFile] {
+        watchPortsFile();
+        refresh();
+    });
     connect(m_table, &QTableWidget::itemSelectionChanged, this, &ScannerPortsWindow::showSelection);
     connect(m_assign, &QPushButton::clicked, this, &ScannerPortsWindow::assign);
     connect(m_remove, &QPushButton::clicked, this, &ScannerPortsWindow::remove);
     connect(m_test, &QPushButton::clicked, this, &ScannerPortsWindow::test);
-    connect(checkSetUp, &QPushButton::clicked, this, &ScannerPortsWindow::checkSetUp);
+    connect(m_checkButton, &QPushButton::clicked, this, &ScannerPortsWindow::checkSetUp);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     applyRules();
     m_directory->start();
 }
 
-ScannerPortsWindow::~ScannerPortsWindow() = default;
+ScannerPortsWindow::~ScannerPortsWindow()
+{
+    // A check still reading the machine is let finish: it uses nothing of the window, but must not outlive the program.
+    if (m_checkThread) {
+        m_checkThread->wait();
+        delete m_checkThread;
+    }
+}
 
 void ScannerPortsWindow::setSystemViewSource(std::function<SystemView()> source)
 {
@@ -190,8 +224,17 @@ const ScannerRow *ScannerPortsWindow::selectedRow() const
 
 void ScannerPortsWindow::showSelection()
 {
-    if (const ScannerRow *row = selectedRow(); row && row->comNumber)
+    // Its own number, or the first number nobody has yet, so that Assign never offers a number in use.
+    if (const ScannerRow *row = selectedRow(); row && row->comNumber) {
         m_number->setValue(row->comNumber);
+    } else if (row) {
+        const QList<PortMapEntry> taken = PortMap::load().entries();
+        int free = 1;
+        while (free < PortMapFile::LastPort &&
+               std::any_of(taken.cbegin(), taken.cend(), [free](const PortMapEntry &e) { return e.number == free; }))
+            ++free;
+        m_number->setValue(free);
+    }
     m_result->clear();
     applyRules();
 }
@@ -201,11 +244,18 @@ void ScannerPortsWindow::applyRules()
     const ScannerRow *row = selectedRow();
     m_assign->setEnabled(row && !m_testing);
     m_remove->setEnabled(row && row->comNumber && !m_testing);
+    // Remove takes the picked scanner's number, whatever the number box says: the button says which.
+    const QString removeCaption =
+        row && row->comNumber ? PortsMessages::removeNumber(row->comNumber) : PortsMessages::Remove;
+    m_remove->setText(removeCaption);
+    m_remove->setAccessibleName(removeCaption);
     m_test->setEnabled(row && row->comNumber && !m_testing);
 }
 
 void ScannerPortsWindow::assign()
 {
+    // Each action starts with a clean slate: an old failure must not read as this action's.
+    m_result->clear();
     const ScannerRow *row = selectedRow();
     if (!row) {
         MessageBox::information(this, PortsMessages::WindowTitle, PortsMessages::NoneSelected);
@@ -235,6 +285,7 @@ void ScannerPortsWindow::assign()
 
 void ScannerPortsWindow::remove()
 {
+    m_result->clear();
     const ScannerRow *row = selectedRow();
     if (!row || !row->comNumber)
         return;
@@ -274,16 +325,23 @@ void ScannerPortsWindow::test()
 
 void ScannerPortsWindow::checkSetUp()
 {
-    // The check only reads, and mostly at once; but a bluetoothd or user manager that does not answer holds it
-    // for a few seconds, which the cursor owns up to.
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const CheckReport report = SetupChecks::run(m_systemView());
-    QGuiApplication::restoreOverrideCursor();
-    // One report window, brought up again with the new report: the user may keep it open while mending things.
-    if (!m_checkWindow)
-        m_checkWindow = new SetupCheckWindow(this);
-    m_checkWindow->showReport(report);
-    m_checkWindow->show();
-    m_checkWindow->raise();
-    m_checkWindow->activateWindow();
+    // The check only reads, and mostly at once; but a bluetoothd or user manager that does not answer holds it for
+    // a few seconds. It runs beside the window, which stays alive meanwhile; the button waits for it.
+    if (m_checkThread)
+        return;
+    m_checkButton->setEnabled(false);
+    auto report = std::make_shared<CheckReport>();
+    m_checkThread = QThread::create([source = m_systemView, report] { *report = SetupChecks::run(source()); });
+    connect(m_checkThread, &QThread::finished, this, [this, report] {
+        std::exchange(m_checkThread, nullptr)->deleteLater();
+        m_checkButton->setEnabled(true);
+        // One report window, brought up again with the new report: the user may keep it open while mending things.
+        if (!m_checkWindow)
+            m_checkWindow = new SetupCheckWindow(this);
+        m_checkWindow->showReport(*report);
+        m_checkWindow->show();
+        m_checkWindow->raise();
+        m_checkWindow->activateWindow();
+    });
+    m_checkThread->start();
 }

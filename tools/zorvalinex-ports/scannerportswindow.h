@@ -11,9 +11,11 @@
 #include <memory>
 
 class BluezDirectory;
+class QFileSystemWatcher;
 class QLabel;
 class QPushButton;
 class QSpinBox;
+class QThread;
 class QTableWidget;
 class SetupCheckWindow;
 class StopFlag;
@@ -54,7 +56,10 @@ private:
     QPushButton *m_remove = nullptr;
     QPushButton *m_test = nullptr;
     QLabel *m_result = nullptr;
+    QFileSystemWatcher *m_portsFile = nullptr;
     SetupCheckWindow *m_checkWindow = nullptr;
+    QPushButton *m_checkButton = nullptr;
+    QThread *m_checkThread = nullptr; // the set-up check, while it runs
     std::function<SystemView()> m_systemView = SystemView::thisMachine;
     std::unique_ptr<StopFlag> m_stop;
     bool m_testing = false;
