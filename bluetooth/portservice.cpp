@@ -2,6 +2,8 @@
 
 #include "portservice.h"
 
+#include "portserviceprotocol.h"
+
 #include "bluetoothlink.h"
 #include "comlock.h"
 #include "linkmessages.h"
@@ -17,15 +19,15 @@
 
 namespace {
 
+namespace P = PortServiceProtocol;
+namespace Key = PortServiceProtocol::Key;
+
 // About a minute with no holder, then the service ends; the next program starts it again.
 constexpr int IdleLimitMs = 60000;
 // After giving its name up, how long the service still answers the calls that were on their way to it.
 constexpr int LastCallsMs = 250;
 
 } // namespace
-
-const QString PortService::ServiceName = QStringLiteral("org.zorvalinex.Ports1");
-const QString PortService::ObjectPath = QStringLiteral("/org/zorvalinex/Ports1");
 
 PortService::PortService(const QDBusConnection &session, SppRegistration &registration, QObject *parent)
     : QObject(parent), m_session(session), m_registration(registration),
@@ -46,7 +48,7 @@ PortService::PortService(const QDBusConnection &session, SppRegistration &regist
         }
         // The name goes first: a Claim sent from now on starts a new service, and one already on its way here is
         // still answered (the Claim takes the name back) before the end is decided.
-        m_session.unregisterService(ServiceName);
+        m_session.unregisterService(P::ServiceName);
         m_nameHeld = false;
         QTimer::singleShot(LastCallsMs, this, [this] {
             if (m_holders.isEmpty() && !m_nameHeld)
@@ -68,14 +70,14 @@ bool PortService::start(QString *why)
         *why = m_session.lastError().message();
         return false;
     }
-    if (!m_session.registerObject(ObjectPath, this,
+    if (!m_session.registerObject(P::ObjectPath, this,
                                   QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportScriptableSignals)) {
-        *why = LinkMessages::cannotExport(ObjectPath);
+        *why = LinkMessages::cannotExport(P::ObjectPath);
         return false;
     }
-    if (!m_session.registerService(ServiceName)) {
+    if (!m_session.registerService(P::ServiceName)) {
         *why = m_session.lastError().message();
-        m_session.unregisterObject(ObjectPath);
+        m_session.unregisterObject(P::ObjectPath);
         return false;
     }
     m_nameHeld = true;
@@ -91,14 +93,14 @@ void PortService::restartIdle()
 QVariantMap PortService::factsOf(const Holder &holder) const
 {
     const BluetoothFacts &facts = holder.link->facts();
-    return {{QStringLiteral("failure"), Bluez::failureName(holder.link->failure())},
-            {QStringLiteral("text"), holder.link->errorText()},
-            {QStringLiteral("name"), facts.name},
-            {QStringLiteral("adapter"), facts.adapter},
-            {QStringLiteral("bluezError"), facts.bluezError},
-            {QStringLiteral("bluezMessage"), facts.bluezMessage},
-            {QStringLiteral("holderPid"), facts.holderPid},
-            {QStringLiteral("holderProgram"), facts.holderProgram}};
+    return {{Key::Failure, Bluez::failureName(holder.link->failure())},
+            {Key::Text, holder.link->errorText()},
+            {Key::Name, facts.name},
+            {Key::Adapter, facts.adapter},
+            {Key::BluezError, facts.bluezError},
+            {Key::BluezMessage, facts.bluezMessage},
+            {Key::HolderPid, facts.holderPid},
+            {Key::HolderProgram, facts.holderProgram}};
 }
 
 QVariantMap PortService::Claim(uint port, const QString &address)
@@ -108,18 +110,18 @@ QVariantMap PortService::Claim(uint port, const QString &address)
     // A Claim that reached us while the service was ending: the name is taken back, so that the caller's next calls
     // come here too. Should a new service have it already, the caller is sent there.
     if (!m_nameHeld) {
-        m_nameHeld = m_session.registerService(ServiceName);
+        m_nameHeld = m_session.registerService(P::ServiceName);
         if (!m_nameHeld)
-            return {{QStringLiteral("failure"), Bluez::failureName(Bluez::Failure::NoLink)},
-                    {QStringLiteral("text"), LinkMessages::PortServiceEnding}};
+            return {{Key::Failure, Bluez::failureName(Bluez::Failure::NoLink)},
+                    {Key::Text, LinkMessages::PortServiceEnding}};
     }
     const auto refuse = [](Bluez::Failure failure, const QString &text, QVariantMap more = {}) {
-        more.insert(QStringLiteral("failure"), Bluez::failureName(failure));
-        more.insert(QStringLiteral("text"), text);
+        more.insert(Key::Failure, Bluez::failureName(failure));
+        more.insert(Key::Text, text);
         return more;
     };
     // The lock file is named by the number: anything else would be a file name no program ever frees.
-    if (port < MinPort || port > MaxPort)
+    if (port < P::MinPort || port > P::MaxPort)
         return refuse(Bluez::Failure::Other, LinkMessages::portOutOfRange(port));
     // Watched before anything else: a caller that leaves from here on frees what it claimed. One that left before
     // (or whose process the bus cannot name) is refused, as nothing would ever free its claim.
@@ -137,7 +139,7 @@ QVariantMap PortService::Claim(uint port, const QString &address)
     if (const auto it = m_holders.constFind(port); it != m_holders.cend()) {
         if (it->caller != caller) {
             return refuse(Bluez::Failure::Busy, LinkMessages::heldByService(it->pid),
-                          {{QStringLiteral("holderPid"), it->pid}, {QStringLiteral("holderProgram"), it->program}});
+                          {{Key::HolderPid, it->pid}, {Key::HolderProgram, it->program}});
         }
         dropHolder(port);
     }
@@ -147,9 +149,7 @@ QVariantMap PortService::Claim(uint port, const QString &address)
         if (it->address.compare(address, Qt::CaseInsensitive) == 0 && it.key() != port) {
             forgetCallerUnlessHolding(caller);
             return refuse(Bluez::Failure::ScannerTaken, LinkMessages::scannerHeldAs(int(it.key()), it->pid),
-                          {{QStringLiteral("holderPid"), it->pid},
-                           {QStringLiteral("holderProgram"), it->program},
-                           {QStringLiteral("holderPort"), it.key()}});
+                          {{Key::HolderPid, it->pid}, {Key::HolderProgram, it->program}, {Key::HolderPort, it.key()}});
         }
     }
     Holder holder;
@@ -178,15 +178,15 @@ QVariantMap PortService::Connect(uint port)
 {
     restartIdle();
     const auto notClaimed = [] {
-        return QVariantMap{{QStringLiteral("failure"), Bluez::failureName(Bluez::Failure::Other)},
-                           {QStringLiteral("text"), LinkMessages::PortNotClaimed}};
+        return QVariantMap{{Key::Failure, Bluez::failureName(Bluez::Failure::Other)},
+                           {Key::Text, LinkMessages::PortNotClaimed}};
     };
     const QString caller = message().service();
     auto it = m_holders.find(port);
     if (it == m_holders.end() || it->caller != caller || !it->link->isClaimed())
         return notClaimed();
     if (it->socket >= 0) // a link that came after the caller's last Connect gave up
-        return {{QStringLiteral("failure"), Bluez::failureName(Bluez::Failure::None)}};
+        return {{Key::Failure, Bluez::failureName(Bluez::Failure::None)}};
     if (it->link->isPending()) {
         // A Connect sent before the last one was answered: that one is answered "stopped" now, which may drop the
         // holder, so the entry is looked up again before it is used.
@@ -206,7 +206,7 @@ QDBusUnixFileDescriptor PortService::TakeLink(uint port)
 {
     const auto it = m_holders.find(port);
     if (it == m_holders.end() || it->caller != message().service() || it->socket < 0) {
-        sendErrorReply(QStringLiteral("org.zorvalinex.Ports1.Error.NoLink"), LinkMessages::NoLinkHandedOver);
+        sendErrorReply(P::NoLinkError, LinkMessages::NoLinkHandedOver);
         return {};
     }
     // The reply carries a copy; ours goes now, so the caller's is the only one on this side.
@@ -226,13 +226,8 @@ void PortService::Release(uint port)
 QStringList PortService::Holders()
 {
     QStringList lines;
-    for (auto it = m_holders.cbegin(); it != m_holders.cend(); ++it) {
-        lines << QStringLiteral("%1\t%2\t%3\t%4\t%5")
-                     .arg(it.key())
-                     .arg(it->address)
-                     .arg(it->pid)
-                     .arg(it->program, it->linked ? QStringLiteral("linked") : QStringLiteral("waiting"));
-    }
+    for (auto it = m_holders.cbegin(); it != m_holders.cend(); ++it)
+        lines << P::Holding{int(it.key()), it->address, it->pid, it->program, it->linked}.toLine();
     return lines;
 }
 
@@ -267,9 +262,8 @@ void PortService::dropHolder(uint port)
     if (holder.socket >= 0)
         ::close(holder.socket);
     if (holder.pending.type() == QDBusMessage::MethodCallMessage)
-        m_session.send(holder.pending.createReply(
-            QVariant(QVariantMap{{QStringLiteral("failure"), Bluez::failureName(Bluez::Failure::Stopped)},
-                                 {QStringLiteral("text"), QStringLiteral("stopped")}})));
+        m_session.send(holder.pending.createReply(QVariant(QVariantMap{
+            {Key::Failure, Bluez::failureName(Bluez::Failure::Stopped)}, {Key::Text, QStringLiteral("stopped")}})));
     // The link asks bluetoothd to let go of its copy of the socket: the scanner's radio can sleep only after that.
     holder.link->disconnect(this);
     holder.link->release();

@@ -19,20 +19,14 @@ class SppRegistration;
 // the suite's programs the link for its COM number, so that several programs and several scanners work at once.
 // bluetoothd's own OBEX daemon serves its clients the same way.
 //
-// On the session bus as org.zorvalinex.Ports1 (see PortServiceClient for the calls). Each COM number has one holder
-// at a time; a caller that leaves the bus frees its numbers and links at once. The service ends by itself after
-// about a minute with no holder.
+// On the session bus as org.zorvalinex.Ports1: its calls, answers and lifetime are told in portserviceprotocol.h.
+// Each COM number has one holder at a time; a caller that leaves the bus frees its numbers and links at once. The
+// service ends by itself after about a minute with no holder.
 class PortService : public QObject, protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.zorvalinex.Ports1")
 public:
-    static const QString ServiceName;
-    static const QString ObjectPath;
-    // The COM numbers a caller may claim.
-    static constexpr uint MinPort = 1;
-    static constexpr uint MaxPort = 255;
-
     PortService(const QDBusConnection &session, SppRegistration &registration, QObject *parent = nullptr);
     ~PortService() override;
 
@@ -48,7 +42,7 @@ public Q_SLOTS:
     // The connected socket, once; ours is closed as it leaves.
     Q_SCRIPTABLE QDBusUnixFileDescriptor TakeLink(uint port);
     Q_SCRIPTABLE void Release(uint port);
-    // "port<TAB>address<TAB>pid<TAB>program<TAB>linked" for each held COM number, for the set-up check.
+    // PortServiceProtocol::Holding::toLine() for each held COM number, for the set-up check.
     Q_SCRIPTABLE QStringList Holders();
 
 Q_SIGNALS:

@@ -3,7 +3,7 @@
 #include "portserviceclient.h"
 
 #include "linkmessages.h"
-#include "portservice.h"
+#include "portserviceprotocol.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -28,14 +28,14 @@ constexpr int ClaimCallTimeoutMs = 15000;
 constexpr int ConnectCallTimeoutMs = Bluez::LinkWorstCaseMs + 5000;
 static_assert(ClaimCallTimeoutMs > Bluez::QueryTimeoutMs + Bluez::RegisterTimeoutMs);
 
-const QString Interface = QStringLiteral("org.zorvalinex.Ports1");
+namespace P = PortServiceProtocol;
+namespace Key = PortServiceProtocol::Key;
 
 } // namespace
 
 PortServiceClient::PortServiceClient(const QDBusConnection &session, QObject *parent)
     : BluetoothPort(parent), m_session(session),
-      m_watcher(
-          new QDBusServiceWatcher(PortService::ServiceName, session, QDBusServiceWatcher::WatchForOwnerChange, this))
+      m_watcher(new QDBusServiceWatcher(P::ServiceName, session, QDBusServiceWatcher::WatchForOwnerChange, this))
 {
     m_startLimit.setSingleShot(true);
     connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
@@ -56,8 +56,7 @@ PortServiceClient::PortServiceClient(const QDBusConnection &session, QObject *pa
         m_serviceMissing = true;
         fail(Bluez::Failure::Other, LinkMessages::NoPortService);
     });
-    m_session.connect(PortService::ServiceName, PortService::ObjectPath, Interface, QStringLiteral("LinkEnded"), this,
-                      SLOT(onLinkEnded(uint)));
+    m_session.connect(P::ServiceName, P::ObjectPath, P::Interface, P::LinkEnded, this, SLOT(onLinkEnded(uint)));
 }
 
 PortServiceClient::~PortServiceClient()
@@ -123,8 +122,8 @@ void PortServiceClient::ensureService(quint64 step, std::function<void()> then)
         return;
     }
     // Running, or the bus starts it on our first call (D-Bus activation).
-    if (daemon->isServiceRegistered(PortService::ServiceName) ||
-        daemon->activatableServiceNames().value().contains(PortService::ServiceName)) {
+    if (daemon->isServiceRegistered(P::ServiceName) ||
+        daemon->activatableServiceNames().value().contains(P::ServiceName)) {
         then();
         return;
     }
@@ -149,10 +148,9 @@ void PortServiceClient::ensureService(quint64 step, std::function<void()> then)
 void PortServiceClient::call(quint64 step, const QString &method, const QVariantList &args,
                              std::function<void(const QDBusMessage &)> then)
 {
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(PortService::ServiceName, PortService::ObjectPath, Interface, method);
+    QDBusMessage message = QDBusMessage::createMethodCall(P::ServiceName, P::ObjectPath, P::Interface, method);
     message.setArguments(args);
-    const int limit = method == QLatin1String("Connect") ? ConnectCallTimeoutMs : ClaimCallTimeoutMs;
+    const int limit = method == P::Connect ? ConnectCallTimeoutMs : ClaimCallTimeoutMs;
     auto *watcher = new QDBusPendingCallWatcher(m_session.asyncCall(message, limit), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, step, then] {
         watcher->deleteLater();
@@ -170,20 +168,20 @@ bool PortServiceClient::takeFacts(const QDBusMessage &reply)
         return false;
     }
     const QVariantMap answer = qdbus_cast<QVariantMap>(reply.arguments().first());
-    const auto text = [&answer](const char *key) { return answer.value(QLatin1String(key)).toString(); };
-    if (!text("name").isEmpty())
-        m_facts.name = text("name");
-    if (!text("adapter").isEmpty())
-        m_facts.adapter = text("adapter");
-    m_facts.bluezError = text("bluezError");
-    m_facts.bluezMessage = text("bluezMessage");
-    m_facts.holderPid = answer.value(QStringLiteral("holderPid")).toLongLong();
-    m_facts.holderProgram = text("holderProgram");
-    m_facts.holderPort = answer.value(QStringLiteral("holderPort")).toInt();
-    const Bluez::Failure failure = Bluez::failureFromName(text("failure"));
+    const auto text = [&answer](const QString &key) { return answer.value(key).toString(); };
+    if (!text(Key::Name).isEmpty())
+        m_facts.name = text(Key::Name);
+    if (!text(Key::Adapter).isEmpty())
+        m_facts.adapter = text(Key::Adapter);
+    m_facts.bluezError = text(Key::BluezError);
+    m_facts.bluezMessage = text(Key::BluezMessage);
+    m_facts.holderPid = answer.value(Key::HolderPid).toLongLong();
+    m_facts.holderProgram = text(Key::HolderProgram);
+    m_facts.holderPort = answer.value(Key::HolderPort).toInt();
+    const Bluez::Failure failure = Bluez::failureFromName(text(Key::Failure));
     if (failure == Bluez::Failure::None)
         return true;
-    fail(failure, text("text"));
+    fail(failure, text(Key::Text));
     return false;
 }
 
@@ -205,7 +203,7 @@ void PortServiceClient::sendClaim(quint64 step, bool mayRetry)
 {
     ensureService(step, [this, step, mayRetry] {
         m_claimSent = true;
-        call(step, QStringLiteral("Claim"), {static_cast<uint>(m_portNumber), m_address},
+        call(step, P::Claim, {static_cast<uint>(m_portNumber), m_address},
              [this, step, mayRetry](const QDBusMessage &reply) {
                  if (reply.type() == QDBusMessage::ErrorMessage) {
                      // A service that was just ending gives its name up before it goes: asked once more, the bus
@@ -244,22 +242,21 @@ void PortServiceClient::connectLink()
     // The service ended since our claim: claim again, from a new one.
     ensureService(step, [this, step] {
         m_claimSent = true;
-        call(step, QStringLiteral("Claim"), {static_cast<uint>(m_portNumber), m_address},
-             [this, step](const QDBusMessage &reply) {
-                 if (!takeFacts(reply))
-                     return;
-                 m_claimed = true;
-                 askForLink(step);
-             });
+        call(step, P::Claim, {static_cast<uint>(m_portNumber), m_address}, [this, step](const QDBusMessage &reply) {
+            if (!takeFacts(reply))
+                return;
+            m_claimed = true;
+            askForLink(step);
+        });
     });
 }
 
 void PortServiceClient::askForLink(quint64 step)
 {
-    call(step, QStringLiteral("Connect"), {static_cast<uint>(m_portNumber)}, [this, step](const QDBusMessage &reply) {
+    call(step, P::Connect, {static_cast<uint>(m_portNumber)}, [this, step](const QDBusMessage &reply) {
         if (!takeFacts(reply))
             return;
-        call(step, QStringLiteral("TakeLink"), {static_cast<uint>(m_portNumber)}, [this](const QDBusMessage &link) {
+        call(step, P::TakeLink, {static_cast<uint>(m_portNumber)}, [this](const QDBusMessage &link) {
             const auto fd = link.arguments().isEmpty()
                                 ? QDBusUnixFileDescriptor()
                                 : qvariant_cast<QDBusUnixFileDescriptor>(link.arguments().first());
@@ -291,8 +288,7 @@ void PortServiceClient::release()
     // this frees whatever that Claim took, or finds nothing to free.
     if ((m_claimed || m_claimSent) && m_session.isConnected()) {
         // No need to wait: the service frees the number, and asks bluetoothd to let go of the link.
-        QDBusMessage message = QDBusMessage::createMethodCall(PortService::ServiceName, PortService::ObjectPath,
-                                                              Interface, QStringLiteral("Release"));
+        QDBusMessage message = QDBusMessage::createMethodCall(P::ServiceName, P::ObjectPath, P::Interface, P::Release);
         message << static_cast<uint>(m_portNumber);
         m_session.call(message, QDBus::NoBlock);
     }

@@ -4,6 +4,7 @@
 #include "downloadconfig.h"
 #include "fakebluez.h"
 #include "portmessages.h"
+#include "portserviceprotocol.h"
 #include "scannersimulator.h"
 #include "serialport.h"
 #include "sessionbus.h"
@@ -30,7 +31,7 @@ namespace {
 const QString ScannerA = QStringLiteral("00:11:22:33:44:55");
 const QString ScannerB = QStringLiteral("00:11:22:33:44:66");
 const QString ScannerC = QStringLiteral("00:11:22:33:44:77");
-const QString ServiceName = QStringLiteral("org.zorvalinex.Ports1");
+const QString ServiceName = PortServiceProtocol::ServiceName;
 
 QByteArray readFrom(int fd, int count)
 {
@@ -58,7 +59,7 @@ qint64 servicePid()
 QDBusPendingCall callService(const QDBusConnection &bus, const QString &method, const QVariantList &args)
 {
     QDBusMessage message =
-        QDBusMessage::createMethodCall(ServiceName, QStringLiteral("/org/zorvalinex/Ports1"), ServiceName, method);
+        QDBusMessage::createMethodCall(ServiceName, PortServiceProtocol::ObjectPath, ServiceName, method);
     message.setArguments(args);
     return bus.asyncCall(message, 20000);
 }
@@ -414,8 +415,8 @@ void TestPortService::claimOfACallerGoneIsDropped()
     {
         QDBusConnection gone = QDBusConnection::connectToBus(m_session.address(), QStringLiteral("gone"));
         QVERIFY(gone.isConnected());
-        QDBusMessage claim = QDBusMessage::createMethodCall(ServiceName, QStringLiteral("/org/zorvalinex/Ports1"),
-                                                            ServiceName, QStringLiteral("Claim"));
+        QDBusMessage claim = QDBusMessage::createMethodCall(ServiceName, PortServiceProtocol::ObjectPath, ServiceName,
+                                                            QStringLiteral("Claim"));
         claim << 5u << ScannerA;
         QVERIFY(gone.send(claim));
         QDBusConnection::disconnectFromBus(QStringLiteral("gone"));

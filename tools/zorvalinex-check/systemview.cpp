@@ -116,25 +116,19 @@ BluetoothView BluetoothView::read(const QDBusConnection &bus)
 PortServiceView PortServiceView::read(const QDBusConnection &session)
 {
     PortServiceView view;
-    const QString name = QStringLiteral("org.zorvalinex.Ports1");
-    if (!session.isConnected() || !session.interface()->isServiceRegistered(name).value())
+    namespace P = PortServiceProtocol;
+    if (!session.isConnected() || !session.interface()->isServiceRegistered(P::ServiceName).value())
         return view;
     view.running = true;
-    view.pid = session.interface()->servicePid(name).value();
-    QDBusMessage query =
-        QDBusMessage::createMethodCall(name, QStringLiteral("/org/zorvalinex/Ports1"), name, QStringLiteral("Holders"));
+    view.pid = session.interface()->servicePid(P::ServiceName).value();
+    QDBusMessage query = QDBusMessage::createMethodCall(P::ServiceName, P::ObjectPath, P::Interface, P::Holders);
     query.setAutoStartService(false);
     const QDBusMessage reply = session.call(query, QDBus::Block, QueryTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return view;
-    // "port<TAB>address<TAB>pid<TAB>program<TAB>linked|waiting"
-    for (const QString &line : reply.arguments().constFirst().toStringList()) {
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        if (fields.size() < 5)
-            continue;
-        view.holds << Hold{fields[0].toInt(), fields[1], fields[2].toLongLong(), fields[3],
-                           fields[4] == QLatin1String("linked")};
-    }
+    for (const QString &line : reply.arguments().constFirst().toStringList())
+        if (const auto held = P::Holding::fromLine(line))
+            view.holds << *held;
     return view;
 }
 

@@ -5,6 +5,7 @@
 #include "bluez.h"
 #include "portmap.h"
 #include "portnaming.h"
+#include "portserviceprotocol.h"
 #include "schedulecheck.h"
 
 #include <QList>
@@ -37,14 +38,7 @@ struct BluetoothView
 // it holds for which program. Read only while it runs: asking would have the session bus start it.
 struct PortServiceView
 {
-    struct Hold
-    {
-        int port = 0;
-        QString address;
-        qint64 pid = 0;
-        QString program;
-        bool linked = false;
-    };
+    using Hold = PortServiceProtocol::Holding;
     bool running = false;
     qint64 pid = 0;
     QList<Hold> holds;
