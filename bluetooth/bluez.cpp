@@ -196,8 +196,10 @@ Failure classify(Call call, const QString &errorName, const QString &errorMessag
     if (named("org.bluez.Error.InProgress") || says("in progress") || says("connection-busy") ||
         named("org.bluez.Error.AlreadyConnected") || says("already connected") || says("already-connected"))
         return Failure::InProgress;
+    // No answer in time: to ConnectProfile, paging a scanner that is away; to anything else, which bluetoothd answers
+    // at once, bluetoothd itself is stuck.
     if (named("org.freedesktop.DBus.Error.NoReply") || named("org.freedesktop.DBus.Error.Timeout"))
-        return Failure::OutOfReach;
+        return call == Call::ConnectProfile ? Failure::OutOfReach : Failure::NotAnswering;
     if (call == Call::RegisterProfile && named("org.bluez.Error.NotPermitted"))
         return Failure::ProfileTaken;
     if (call == Call::ConnectProfile && named("org.bluez.Error.NotAvailable"))
@@ -214,6 +216,7 @@ bool isPassing(Failure failure)
     case Failure::InProgress:
     case Failure::NoLink:
     case Failure::Starting:
+    case Failure::NotAnswering:
         return true;
     default:
         return false;
@@ -225,6 +228,8 @@ QString plainReason(Failure failure)
     switch (failure) {
     case Failure::NotRunning:
         return LinkMessages::BluetoothdNotRunning;
+    case Failure::NotAnswering:
+        return LinkMessages::BluetoothdNotAnswering;
     case Failure::NoAdapter:
         return LinkMessages::NoBluetoothAdapter;
     case Failure::AdapterOff:
@@ -283,6 +288,7 @@ const QList<std::pair<Failure, QLatin1String>> &failureNames()
         {Failure::ObjectGone, QLatin1String("ObjectGone")},
         {Failure::UnknownLink, QLatin1String("UnknownLink")},
         {Failure::KeyMissing, QLatin1String("KeyMissing")},
+        {Failure::NotAnswering, QLatin1String("NotAnswering")},
         {Failure::ScannerTaken, QLatin1String("ScannerTaken")},
         {Failure::NoLink, QLatin1String("NoLink")},
         {Failure::Starting, QLatin1String("Starting")},

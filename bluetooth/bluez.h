@@ -84,6 +84,7 @@ struct Objects
 enum class Failure {
     None,
     NotRunning,    // no bluetoothd on the bus (or no system bus); systemd's "no such unit" and "unit masked" too
+    NotAnswering,  // bluetoothd is there but did not answer listing its objects or registering: stuck, for now
     NoAdapter,     // no adapter at all
     AdapterOff,    // NotReady, "br-connection-adapter-not-powered"
     NotPaired,     // the device is unknown or not paired

@@ -55,6 +55,12 @@ template <typename Error, typename Facts> QString openFailure(Error error, const
                               "start bluetooth), or bind the scanner with rfcomm bind and use that port.")
             .arg(facts.portNumber)
             .arg(who, WhyNotRunning);
+    case E::BluetoothNotAnswering:
+        return QStringLiteral("COM%1 is the Bluetooth scanner %2, but bluetoothd does not answer: it may be stuck. "
+                              "Wait a moment and try again; if it stays so, restart the Bluetooth service (sudo "
+                              "systemctl restart bluetooth).")
+            .arg(facts.portNumber)
+            .arg(who);
     case E::NoAdapter:
         return QStringLiteral("COM%1 is the Bluetooth scanner %2, but %3. Plug one in, then try again.")
             .arg(facts.portNumber)

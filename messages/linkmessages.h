@@ -59,6 +59,7 @@ inline QString sendingFailed(const QString &systemError)
 // Bluetooth: why a link could not be made, in plain words for the summary line and the log; bluetoothd's own
 // answer follows them as a detail.
 inline const QString BluetoothdNotRunning = QStringLiteral("bluetoothd is not running");
+inline const QString BluetoothdNotAnswering = QStringLiteral("bluetoothd does not answer");
 inline const QString NoBluetoothAdapter = QStringLiteral("no Bluetooth adapter");
 inline const QString AdapterOff = QStringLiteral("the Bluetooth adapter is off");
 inline const QString ScannerNotPaired = QStringLiteral("the scanner is not paired");

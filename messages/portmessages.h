@@ -76,6 +76,7 @@ template <typename Port> QString openFailure(const Port &port)
     case Error::NoPermission:
         return noPermission(port.device());
     case Error::BluetoothNotRunning:
+    case Error::BluetoothNotAnswering:
     case Error::NoAdapter:
     case Error::AdapterOff:
     case Error::NotPaired:

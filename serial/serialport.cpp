@@ -283,6 +283,8 @@ SerialPort::OpenError SerialPort::bluetoothOpenError(Bluez::Failure failure)
         return OpenError::None;
     case F::NotRunning:
         return OpenError::BluetoothNotRunning;
+    case F::NotAnswering:
+        return OpenError::BluetoothNotAnswering;
     case F::NoAdapter:
         return OpenError::NoAdapter;
     case F::AdapterOff:

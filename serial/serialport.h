@@ -37,6 +37,7 @@ public:
         // A Bluetooth port (see BluetoothPort). All but OutOfReach, ConnectionBusy, AttemptFailed and
         // BluetoothStarting are final: trying again does not help.
         BluetoothNotRunning,
+        BluetoothNotAnswering, // bluetoothd is there but stuck
         NoAdapter,
         AdapterOff,
         NotPaired,

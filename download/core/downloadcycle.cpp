@@ -152,8 +152,9 @@ DownloadCycle::Reach DownloadCycle::waitForLink()
             return Reach::Counted;
         if (m_stop.isRaised())
             return Reach::Ended;
-        // bluetoothd gone (restarted on an upgrade, on resume, for a re-plugged adapter) is back in a moment.
-        const bool bluetoothdAway = port.openError() == SerialPort::OpenError::BluetoothNotRunning;
+        // bluetoothd gone (restarted on an upgrade, on resume, for a re-plugged adapter) or stuck is back in a moment.
+        const bool bluetoothdAway = port.openError() == SerialPort::OpenError::BluetoothNotRunning ||
+                                    port.openError() == SerialPort::OpenError::BluetoothNotAnswering;
         if (!SerialPort::isPassing(port.openError()) && !bluetoothdAway) {
             // Waiting cannot mend this (the adapter was switched off, bluetoothd went, the scanner was unpaired):
             // end as a start that could not open the port, rather than wait for ever without a word.
