@@ -41,11 +41,16 @@ PortServiceClient::PortServiceClient(const QDBusConnection &session, QObject *pa
     connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString &, const QString &, const QString &owner) {
                 if (owner.isEmpty()) {
-                    // The service ended: our holder went with it. A link already handed over still carries bytes;
-                    // the next connectLink() claims anew (and starts a new service).
-                    m_claimed = false;
+                    // The service ended: our holder went with it, and the COM number's lock too. A link already
+                    // handed over still carries bytes, so the number is claimed again at once, from a new service,
+                    // and stays guarded against a second program.
+                    const bool held = std::exchange(m_claimed, false);
+                    if (held && !m_pending)
+                        QTimer::singleShot(0, this, [this] { claimAgain(); });
                     return;
                 }
+                if (m_whenBack)
+                    std::exchange(m_whenBack, {})();
                 if (m_whenStarted) {
                     m_startLimit.stop();
                     std::exchange(m_whenStarted, {})();
@@ -227,6 +232,45 @@ void PortServiceClient::sendClaim(quint64 step, bool mayRetry)
     });
 }
 
+void PortServiceClient::claimAgain()
+{
+    if (m_claimed || m_pending || m_portNumber <= 0 || !m_session.isConnected())
+        return;
+    // Quietly: nothing waits for this claim, so it ends in no finished(). A claim, link or release of the caller's
+    // meanwhile changes the step, and this one is let go.
+    const quint64 step = m_step;
+    const auto send = [this, step] {
+        if (step != m_step || m_claimed || m_pending)
+            return;
+        m_claimSent = true;
+        QDBusMessage message = QDBusMessage::createMethodCall(P::ServiceName, P::ObjectPath, P::Interface, P::Claim);
+        message.setArguments({static_cast<uint>(m_portNumber), m_address});
+        auto *watcher = new QDBusPendingCallWatcher(m_session.asyncCall(message, ClaimCallTimeoutMs), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, step] {
+            watcher->deleteLater();
+            const QDBusMessage reply = watcher->reply();
+            if (step != m_step || reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+                return;
+            const QVariantMap answer = qdbus_cast<QVariantMap>(reply.arguments().first());
+            if (answer.value(Key::Failure).toString() == Bluez::failureName(Bluez::Failure::None))
+                m_claimed = true;
+        });
+    };
+    QDBusConnectionInterface *daemon = m_session.interface();
+    if (!daemon)
+        return;
+    // The bus starts a new service on this very call; where it cannot, one is started from our folder first.
+    if (daemon->isServiceRegistered(P::ServiceName) ||
+        daemon->activatableServiceNames().value().contains(P::ServiceName)) {
+        send();
+        return;
+    }
+    const QString program = serverProgram();
+    if (program.isEmpty() || !QProcess::startDetached(program, {QStringLiteral("--serve")}))
+        return;
+    m_whenBack = send;
+}
+
 void PortServiceClient::connectLink()
 {
     begin();
@@ -284,6 +328,7 @@ void PortServiceClient::release()
 {
     cancel();
     ++m_step;
+    m_whenBack = {};
     // Also for a Claim still unanswered (Esc meanwhile) or never answered: the service answers calls in order, so
     // this frees whatever that Claim took, or finds nothing to free.
     if ((m_claimed || m_claimSent) && m_session.isConnected()) {

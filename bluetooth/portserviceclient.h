@@ -48,6 +48,8 @@ private Q_SLOTS:
 private:
     void ensureService(quint64 step, std::function<void()> then);
     void sendClaim(quint64 step, bool mayRetry);
+    // After the service ended under a held number: the number claimed again from a new service, quietly.
+    void claimAgain();
     void call(quint64 step, const QString &method, const QVariantList &args,
               std::function<void(const QDBusMessage &)> then);
     bool takeFacts(const QDBusMessage &reply);
@@ -57,6 +59,7 @@ private:
     QDBusServiceWatcher *m_watcher = nullptr;
     QTimer m_startLimit;
     std::function<void()> m_whenStarted;
+    std::function<void()> m_whenBack; // claimAgain(), once a service started for it is on the bus
     quint64 m_step = 0;
     int m_portNumber = 0;
     QString m_address;

@@ -266,14 +266,29 @@ void TestPortService::serviceEndedMidLinkLeavesTheLinkWhole()
     const qint64 first = servicePid();
     QVERIFY(first > 0);
     ::kill(static_cast<pid_t>(first), SIGKILL);
-    QTRY_VERIFY_WITH_TIMEOUT(!QDBusConnection::sessionBus().interface()->isServiceRegistered(ServiceName), 5000);
     // The socket is ours: the link carries on whole.
     QVERIFY(port.sendBytes("after"));
     QCOMPARE(readFrom(end, 5), QByteArray("after"));
     QVERIFY(port.isOpen());
+    // Its COM number's lock went with the service: it is claimed again at once from a new one, so that a second
+    // program is still told the number is busy.
+    QTRY_VERIFY_WITH_TIMEOUT(servicePid() > 0 && servicePid() != first, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(heldPorts().contains(5), 5000);
+    {
+        // Another program: a connection of its own on the bus.
+        QDBusConnection other = QDBusConnection::connectToBus(m_session.address(), QStringLiteral("other"));
+        QDBusMessage claim = QDBusMessage::createMethodCall(ServiceName, PortServiceProtocol::ObjectPath, ServiceName,
+                                                            QStringLiteral("Claim"));
+        claim << 5u << ScannerA;
+        const QDBusMessage reply = other.call(claim, QDBus::Block, 20000);
+        QCOMPARE(qdbus_cast<QVariantMap>(reply.arguments().value(0)).value(QStringLiteral("failure")).toString(),
+                 QStringLiteral("Busy"));
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("other"));
     ::close(end);
     port.closePort();
-    // The next claim starts a new service.
+    // Given back with the port.
+    QTRY_VERIFY_WITH_TIMEOUT(heldPorts().isEmpty(), 5000);
     SerialPort again;
     again.setPortNumber(6);
     QVERIFY2(again.openPort(), qPrintable(again.errorText()));
