@@ -271,9 +271,9 @@ void TestPortService::serviceEndedMidLinkLeavesTheLinkWhole()
     QCOMPARE(readFrom(end, 5), QByteArray("after"));
     QVERIFY(port.isOpen());
     // Its COM number's lock went with the service: it is claimed again at once from a new one, so that a second
-    // program is still told the number is busy.
-    QTRY_VERIFY_WITH_TIMEOUT(servicePid() > 0 && servicePid() != first, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(heldPorts().contains(5), 5000);
+    // program is still told the number is busy. (The new service may take seconds to start under the sanitizers.)
+    QTRY_VERIFY_WITH_TIMEOUT(servicePid() > 0 && servicePid() != first, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(heldPorts().contains(5), 20000);
     {
         // Another program: a connection of its own on the bus.
         QDBusConnection other = QDBusConnection::connectToBus(m_session.address(), QStringLiteral("other"));
@@ -288,7 +288,7 @@ void TestPortService::serviceEndedMidLinkLeavesTheLinkWhole()
     ::close(end);
     port.closePort();
     // Given back with the port.
-    QTRY_VERIFY_WITH_TIMEOUT(heldPorts().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(heldPorts().isEmpty(), 20000);
     SerialPort again;
     again.setPortNumber(6);
     QVERIFY2(again.openPort(), qPrintable(again.errorText()));
@@ -418,7 +418,7 @@ void TestPortService::callsOutOfOrderNeverHurtTheService()
     QCOMPARE(readFrom(endB, 5), QByteArray("still"));
     ::close(endB);
     callService(QDBusConnection::sessionBus(), QStringLiteral("Release"), {5u}).waitForFinished();
-    QTRY_VERIFY_WITH_TIMEOUT(!heldPorts().contains(5), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!heldPorts().contains(5), 20000);
 }
 
 void TestPortService::claimOfACallerGoneIsDropped()
@@ -437,10 +437,10 @@ void TestPortService::claimOfACallerGoneIsDropped()
         QDBusConnection::disconnectFromBus(QStringLiteral("gone"));
     }
     // Its number is free again, and nothing of it stays.
-    QTRY_VERIFY_WITH_TIMEOUT(!heldPorts().contains(5), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!heldPorts().contains(5), 20000);
     SerialPort next;
     next.setPortNumber(5);
-    QTRY_VERIFY_WITH_TIMEOUT(next.claimPort(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(next.claimPort(), 20000);
 }
 
 void TestPortService::escDuringClaimFreesNumberAndRegistration()
