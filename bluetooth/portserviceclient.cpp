@@ -243,13 +243,8 @@ void PortServiceClient::claimAgain()
         if (step != m_step || m_claimed || m_pending)
             return;
         m_claimSent = true;
-        QDBusMessage message = QDBusMessage::createMethodCall(P::ServiceName, P::ObjectPath, P::Interface, P::Claim);
-        message.setArguments({static_cast<uint>(m_portNumber), m_address});
-        auto *watcher = new QDBusPendingCallWatcher(m_session.asyncCall(message, ClaimCallTimeoutMs), this);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, step] {
-            watcher->deleteLater();
-            const QDBusMessage reply = watcher->reply();
-            if (step != m_step || reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        call(step, P::Claim, {static_cast<uint>(m_portNumber), m_address}, [this](const QDBusMessage &reply) {
+            if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
                 return;
             const QVariantMap answer = qdbus_cast<QVariantMap>(reply.arguments().first());
             if (answer.value(Key::Failure).toString() == Bluez::failureName(Bluez::Failure::None))

@@ -9,7 +9,8 @@
 #
 #   debian_root_new RELEASE FOLDER   a fresh root of RELEASE (a codename: bookworm, trixie) in FOLDER, ready to run in
 #   debian_root_run FOLDER CMD...    runs CMD inside, as root, with a plain environment
-#   debian_root_remove FOLDER        unmounts what debian_root_new mounted and removes the folder
+#   debian_root_unmount FOLDER       unmounts what debian_root_new mounted (to keep the root for a look)
+#   debian_root_remove FOLDER        unmounts it and removes the folder
 #
 # MIRROR sets the Debian mirror (default http://deb.debian.org/debian).
 
@@ -86,13 +87,18 @@ debian_root_run() {
         LANG=C.UTF-8 TERM="${TERM:-dumb}" XDG_RUNTIME_DIR=/run/user/0 ${CI:+CI=$CI} "$@"
 }
 
-debian_root_remove() {
+debian_root_unmount() {
     local root=$1 target
-    [[ -d $root ]] || return 0
     # Whatever is mounted inside, innermost first; a process still running in there keeps its mount busy.
     while read -r target; do
         umount "$target" 2>/dev/null || umount -l "$target" || true
     done < <(findmnt -rn -o TARGET | grep -F "$root/" | sort -r)
+}
+
+debian_root_remove() {
+    local root=$1
+    [[ -d $root ]] || return 0
+    debian_root_unmount "$root"
     # Never remove a tree that still has something mounted inside.
     if findmnt -rn -o TARGET | grep -qF "$root/"; then
         echo "debian-root.sh: something is still mounted under $root; left in place" >&2

@@ -35,9 +35,7 @@ root=$(mktemp -d "${TMPDIR:-/tmp}/zorvalinex-$release.XXXXXX")
 cleanup() {
     if [[ ${KEEP_ROOT:-0} == 1 ]]; then
         # Unmounted, so that nothing of this machine stays reachable through it.
-        while read -r target; do
-            umount "$target" 2>/dev/null || umount -l "$target" || true
-        done < <(findmnt -rn -o TARGET | grep -F "$root/" | sort -r)
+        debian_root_unmount "$root"
         echo "The root stays in $root"
         return
     fi

@@ -56,9 +56,7 @@ cleanup() {
         wait "$xvfb_pid" 2>/dev/null || true
     fi
     if [[ ${KEEP_ROOT:-0} == 1 ]]; then
-        while read -r target; do
-            umount "$target" 2>/dev/null || umount -l "$target" || true
-        done < <(findmnt -rn -o TARGET | grep -F "$root/" | sort -r)
+        debian_root_unmount "$root"
         echo "The system stays in $root"
         return
     fi

@@ -136,14 +136,12 @@ ScannerPortsWindow::ScannerPortsWindow(QWidget *parent)
             m_portsFile->addPath(file);
     };
     watchPortsFile();
-    connect(m_portsFile, &QFileSystemWatcher::fileChanged, this, [this, watchPortsFile] {
+    const auto portsFileChanged = [this, watchPortsFile] {
         watchPortsFile();
         refresh();
-    });
-    connect(m_portsFile, &QFileSystemWatcher::directoryChanged, this, [this, watchPortsFile] {
-        watchPortsFile();
-        refresh();
-    });
+    };
+    connect(m_portsFile, &QFileSystemWatcher::fileChanged, this, portsFileChanged);
+    connect(m_portsFile, &QFileSystemWatcher::directoryChanged, this, portsFileChanged);
     connect(m_table, &QTableWidget::itemSelectionChanged, this, &ScannerPortsWindow::showSelection);
     connect(m_assign, &QPushButton::clicked, this, &ScannerPortsWindow::assign);
     connect(m_remove, &QPushButton::clicked, this, &ScannerPortsWindow::remove);
@@ -228,10 +226,9 @@ void ScannerPortsWindow::showSelection()
     if (const ScannerRow *row = selectedRow(); row && row->comNumber) {
         m_number->setValue(row->comNumber);
     } else if (row) {
-        const QList<PortMapEntry> taken = PortMap::load().entries();
+        const PortMap map = PortMap::load();
         int free = 1;
-        while (free < PortMapFile::LastPort &&
-               std::any_of(taken.cbegin(), taken.cend(), [free](const PortMapEntry &e) { return e.number == free; }))
+        while (free < PortMapFile::LastPort && map.target(free))
             ++free;
         m_number->setValue(free);
     }
