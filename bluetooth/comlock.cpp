@@ -4,6 +4,8 @@
 
 #include "fileio.h"
 #include "linkmessages.h"
+#include "privatefolder.h"
+#include "useraccount.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,30 +13,17 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
-
-QString userName()
-{
-    std::vector<char> buffer(4096);
-    passwd entry = {};
-    passwd *found = nullptr;
-    while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
-           buffer.size() < 1024 * 1024)
-        buffer.resize(buffer.size() * 2);
-    return found ? QFile::decodeName(found->pw_name) : QString::number(::getuid());
-}
 
 // Without a session's runtime folder (a cron job, su, a bare ssh login), the locks go to a folder of the user's own in
 // the temporary folder, named as Qt names its own fallback.
 QString fallbackRuntimeFolder()
 {
-    return QDir::tempPath() + QStringLiteral("/runtime-") + userName();
+    return QDir::tempPath() + QStringLiteral("/runtime-") + currentUserAccount().displayName();
 }
 
 // In the temporary folder anyone may have made that folder first, or put a link there: only a real folder of this
@@ -48,9 +37,7 @@ bool privateFolder(const QString &folder, QString &why)
               QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    struct stat info = {};
-    if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
-        (info.st_mode & 077) != 0) {
+    if (!isOwnPrivateFolder(folder)) {
         why = LinkMessages::unsafeRuntimeFolder(folder);
         return false;
     }

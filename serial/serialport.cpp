@@ -2,17 +2,14 @@
 
 #include "serialport.h"
 
-#include "bluetoothlink.h"
 #include "linkmessages.h"
 #include "portmap.h"
 #include "portnaming.h"
-#include "portserviceclient.h"
 #include "processname.h"
-#include "sppregistration.h"
+#include "routedbluetoothport.h"
 #include "uucplock.h"
 #include "waits.h"
 
-#include <QDBusConnection>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -224,36 +221,17 @@ bool SerialPort::claimPort(const StopFlag *stop)
     }
 
     m_bluetoothPort = true;
-    // Through the session's port service, so that several programs and scanners work at once; without a session
-    // bus (a cron job, ssh), or when no service can be had, in this process as the only one.
-    const bool viaService = PortServiceClient::sessionBusAvailable();
-    if (!m_bluetooth || m_viaService != viaService) {
-        if (viaService)
-            useBluetooth(std::make_unique<PortServiceClient>(QDBusConnection::sessionBus()));
-        else
-            useBluetooth(std::make_unique<BluetoothLink>(SppRegistration::forSystemBus()));
-        m_viaService = viaService;
+    if (!m_bluetooth) {
+        // Which way the link goes (the session's port service, or this process) is the Bluetooth side's choice.
+        m_bluetooth = std::make_unique<RoutedBluetoothPort>();
+        connect(m_bluetooth.get(), &BluetoothPort::linkEnded, this, [this] {
+            if (isOpen())
+                failLink(LinkMessages::BluetoothdEndedLink);
+        });
     }
     m_bluetooth->claim(m_portNumber, target.value);
     awaitBluetooth(stop);
-    if (auto *client = qobject_cast<PortServiceClient *>(m_bluetooth.get()); client && client->serviceMissing()) {
-        qWarning("%s", qPrintable(LinkMessages::NoPortService));
-        useBluetooth(std::make_unique<BluetoothLink>(SppRegistration::forSystemBus()));
-        m_bluetooth->claim(m_portNumber, target.value);
-        awaitBluetooth(stop);
-    }
     return takeBluetoothOutcome(target.value);
-}
-
-void SerialPort::useBluetooth(std::unique_ptr<BluetoothPort> port)
-{
-    if (m_bluetooth)
-        m_bluetooth->release();
-    m_bluetooth = std::move(port);
-    connect(m_bluetooth.get(), &BluetoothPort::linkEnded, this, [this] {
-        if (isOpen())
-            failLink(LinkMessages::BluetoothdEndedLink);
-    });
 }
 
 void SerialPort::awaitBluetooth(const StopFlag *stop)

@@ -131,7 +131,6 @@ Q_SIGNALS:
 
 private:
     static OpenError bluetoothOpenError(Bluez::Failure failure);
-    void useBluetooth(std::unique_ptr<BluetoothPort> port);
     void awaitBluetooth(const StopFlag *stop);
     bool takeBluetoothOutcome(const QString &device);
     std::size_t fillBuffer();
@@ -155,7 +154,6 @@ private:
     QString m_lockHolderProgram;
     std::unique_ptr<UucpLock> m_lock;
     std::unique_ptr<BluetoothPort> m_bluetooth;
-    bool m_viaService = false;
     bool m_bluetoothPort = false;
     bool m_keepClaimOnLinkLoss = false;
     BluetoothFacts m_bluetoothFacts;

@@ -5,6 +5,7 @@
 #include "comlock.h"
 #include "configlocations.h"
 #include "settingcodes.h"
+#include "useraccount.h"
 #include "uucplock.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <grp.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <vector>
@@ -161,22 +161,11 @@ SystemView SystemView::thisMachine()
     if (QCoreApplication::instance())
         view.docFolder = docFolderFor(QCoreApplication::applicationDirPath());
 
-    view.user.uid = static_cast<uint>(::getuid());
-    QByteArray name;
-    gid_t primary = ::getgid();
-    std::vector<char> buffer(4096);
-    passwd entry = {};
-    passwd *found = nullptr;
-    while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
-           buffer.size() < 1024 * 1024)
-        buffer.resize(buffer.size() * 2);
-    if (found) {
-        name = found->pw_name;
-        primary = found->pw_gid;
-    }
-    view.user.name = name.isEmpty() ? QString::number(view.user.uid) : QString::fromLocal8Bit(name);
+    const UserAccount account = currentUserAccount();
+    view.user.uid = static_cast<uint>(account.uid);
+    view.user.name = account.displayName();
     view.user.sessionGroups = sessionGroups();
-    view.user.configuredGroups = configuredGroups(name, primary);
+    view.user.configuredGroups = configuredGroups(account.name, account.primaryGroup);
     view.groupName = groupNameOf;
     view.portMap = PortMap::load();
     // As the programs name it, without creating anything.

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 bool makePrivateFolder(const QString &folder)
 {
@@ -18,4 +19,11 @@ bool makePrivateFolder(const QString &folder)
         ::mkdir(QFile::encodeName(path).constData(), 0700);
     }
     return QFileInfo(clean).isDir();
+}
+
+bool isOwnPrivateFolder(const QString &folder)
+{
+    struct stat info = {};
+    return ::lstat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
 }
