@@ -4,30 +4,40 @@
 #include "chartcodes.h"
 #include "chartwindow.h"
 #include "configfile.h"
+#include "fakebluez.h"
 #include "form12.h"
 #include "mainwindow.h"
 #include "managerwindow.h"
 #include "messagebox.h"
+#include "scannerportswindow.h"
 #include "scannersimulator.h"
+#include "setupchecks.h"
+#include "setupcheckwindow.h"
 #include "splashwindow.h"
+#include "systemview.h"
 #include "uucplock.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QCommandLineParser>
+#include <QDBusConnection>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -48,22 +58,32 @@ bool save(QWidget &widget, const QDir &out, const QString &name)
     return true;
 }
 
-// The charts' command codes come from setting-codes.conf. The pictures show the charts as a new user sees them: no
-// file sets a code, so each command code is a cell marked "NOT SET" that names the file to write (a made-up code
-// would be read by a scanner or a decoder as if it were real). A configuration folder of the shots' own, empty, so
-// that neither the user's files nor the site's are read and the pictures are the same on every machine. It is the
-// home folder too, so that the cells name the file as a user's charts do: ~/.config/zorvalinex/setting-codes.conf.
-bool useNoSettingCodes(const QTemporaryDir &config)
+// The pictures must be the same on every machine and leave this one as it was: a home of the shots' own, empty, for
+// every file the windows read or write (settings, ports.conf, logs, COM locks), and no bus of this machine. The
+// charts' command codes come from setting-codes.conf, so the charts show them as a new user sees them: no file sets a
+// code, so each command code is a cell marked "NOT SET" that names the file to write (a made-up code would be read by
+// a scanner or a decoder as if it were real); the home is HOME too, so that the cells name the file as a user's charts
+// do: ~/.config/zorvalinex/setting-codes.conf.
+bool useOwnHome(const QTemporaryDir &config)
 {
     const QString home = config.filePath(QStringLiteral("home"));
     const QString site = config.filePath(QStringLiteral("site"));
-    if (!QDir().mkpath(home + QStringLiteral("/.config")) || !QDir().mkpath(site)) {
+    const QString runtime = config.filePath(QStringLiteral("runtime"));
+    if (!QDir().mkpath(home + QStringLiteral("/.config")) || !QDir().mkpath(site) || !QDir().mkpath(runtime) ||
+        !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
         std::fprintf(stderr, "suite-screenshots: cannot make %s\n", qPrintable(config.path()));
         return false;
     }
     qputenv("HOME", QFile::encodeName(home));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(home + QStringLiteral("/.local/state")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("/.cache")));
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(site));
+    // No session bus: the user's would start the installed port service and show the shots' notifications. A
+    // runtime folder without a bus in it, so that none is found there either.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     return true;
 }
 
@@ -232,11 +252,124 @@ bool manager(const QDir &out)
     return ok;
 }
 
+const QString Wand = QStringLiteral("00:11:22:33:44:55");
+const QString Spare = QStringLiteral("00:11:22:33:44:66");
+
+// The machine Check set-up looks at in the picture: Dravon's settings as Kestrum saves them (COM 1) in a folder of
+// the shot's own, no setting-codes.conf yet, bluetoothd as the fake answers, and empty folders for the ports, locks,
+// udev and processes, so that nothing of this machine shows in the report.
+SystemView shopComputer(const QTemporaryDir &root)
+{
+    SystemView view;
+    for (const char *folder : {"dev", "lock", "udev", "proc", "comlocks"})
+        QDir(root.path()).mkpath(QLatin1String(folder));
+    view.ports = PortNaming::rfcomm(root.filePath(QStringLiteral("dev")));
+    view.lockFolder = root.filePath(QStringLiteral("lock"));
+    view.udevDataFolder = root.filePath(QStringLiteral("udev"));
+    view.procFolder = root.filePath(QStringLiteral("proc"));
+    view.comLockFolder = root.filePath(QStringLiteral("comlocks"));
+    view.configLocations = {root.filePath(QStringLiteral("kovwiz.cfg"))};
+    view.settingCodeFiles = {QFile::decodeName(qgetenv("XDG_CONFIG_HOME")) +
+                             QStringLiteral("/zorvalinex/setting-codes.conf")};
+    view.portMap = PortMap::load();
+    view.bluetooth = BluetoothView::read(QDBusConnection::systemBus());
+    view.user.name = QStringLiteral("op");
+    view.user.uid = static_cast<uint>(::getuid());
+    view.groupName = [](uint gid) { return QString::number(gid); };
+    return view;
+}
+
+// ports.conf with the shot's COM numbers while it lasts. The other shots reach their scanner through SPP_PORTS_DIR,
+// which a ports.conf entry would come before.
+class PortsFile
+{
+public:
+    explicit PortsFile(const QByteArray &lines)
+        : m_path(QFile::decodeName(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/zorvalinex/ports.conf"))
+    {
+        QFile file(m_path);
+        m_written = QDir().mkpath(QFileInfo(m_path).absolutePath()) && file.open(QIODevice::WriteOnly) &&
+                    file.write(lines) == lines.size();
+    }
+    ~PortsFile() { QFile::remove(m_path); }
+    bool written() const { return m_written; }
+
+private:
+    QString m_path;
+    bool m_written = false;
+};
+
+// "Scanner ports" on a shop's computer with two paired scanners, the first given COM 1 and just tested; then its
+// window "Set-up check". bluetoothd is the tests' fake on the shots' own bus; it carries the link to the simulator.
+bool scannerPorts(const QDir &out)
+{
+    FakeBluez bluez;
+    QString why;
+    if (!bluez.start(&why) || !bluez.addAdapter(QStringLiteral("hci0"), QStringLiteral("shop-pc")) ||
+        !bluez.addScanner(Wand, QStringLiteral("Wand 7")) || !bluez.addScanner(Spare, QStringLiteral("Wand 8"))) {
+        std::fprintf(stderr, "suite-screenshots: no fake bluetoothd: %s\n", qPrintable(why));
+        return false;
+    }
+    ScannerSimulator scanner;
+    if (!scanner.start({}) || !bluez.ok(QStringLiteral("SetScannerTty"), {Wand, scanner.devicePath()}))
+        return false;
+    const PortsFile ports("COM1 = 00:11:22:33:44:55\n");
+    QTemporaryDir machine;
+    if (!ports.written() ||
+        !writeConfigFile(machine.filePath(QStringLiteral("kovwiz.cfg")), DownloadConfig::wizardDefaults()))
+        return false;
+
+    ScannerPortsWindow window;
+    window.show();
+    auto *table = window.findChild<QTableWidget *>(QStringLiteral("scanners"));
+    auto *test = window.findChild<QPushButton *>(QStringLiteral("Test"));
+    auto *result = window.findChild<QLabel *>(QStringLiteral("testResult"));
+    if (!table || !test || !result || !waitUntil([&] { return table->rowCount() == 2; }))
+        return false;
+    table->selectRow(0);
+    // The test waits for the reply inside the click, running the window's events.
+    test->click();
+    bool ok =
+        result->text().startsWith(QStringLiteral("Version")) && save(window, out, QStringLiteral("zorvalinex-ports"));
+    if (!ok)
+        std::fprintf(stderr, "suite-screenshots: Test said: %s\n", qPrintable(result->text()));
+
+    window.close();
+
+    // What Check set-up shows, with the shot's temporary folders named as the user's home would be, so that the
+    // picture shows the paths a user sees.
+    CheckReport report = SetupChecks::run(shopComputer(machine));
+    const auto asUsersHome = [&machine](QString text) {
+        return text.replace(QFile::decodeName(qgetenv("HOME")), QStringLiteral("/home/op"))
+            .replace(machine.path(), QStringLiteral("/home/op"));
+    };
+    for (CheckReport::Section &section : report.sections) {
+        for (Finding &finding : section.findings) {
+            finding.text = asUsersHome(finding.text);
+            for (QString &line : finding.fix)
+                line = asUsersHome(line);
+        }
+    }
+    SetupCheckWindow check;
+    check.showReport(report);
+    check.show();
+    QApplication::processEvents();
+    // As tall as the whole report, which a person would scroll through.
+    const auto *text = check.findChild<QPlainTextEdit *>(QStringLiteral("report"));
+    const int needed = (text->blockCount() + 2) * text->fontMetrics().lineSpacing() + 2 * text->frameWidth();
+    check.resize(check.width(), check.height() + needed - text->height());
+    return save(check, out, QStringLiteral("setup-check")) && ok;
+}
+
 } // namespace
 
 // Takes a picture of every window of the suite for the documentation, the same on every run.
 int main(int argc, char *argv[])
 {
+    // Before the application: nothing of Qt's may reach this machine's session bus first.
+    const QTemporaryDir config;
+    if (!config.isValid() || !useOwnHome(config))
+        return 1;
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Saves a PNG of every window of the suite into FOLDER."));
@@ -251,9 +384,12 @@ int main(int argc, char *argv[])
         return 1;
     // Nobody is there to answer a message box.
     MessageBox::answerForTests();
-    const QTemporaryDir config;
-    if (!config.isValid() || !useNoSettingCodes(config))
+    QString why;
+    // The system bus too is the shots' own, where the fake bluetoothd of Scanner ports lives.
+    if (!FakeBluez::useBus(&why)) {
+        std::fprintf(stderr, "suite-screenshots: %s\n", qPrintable(why));
         return 1;
+    }
 
     const std::function<bool()> shots[] = {
         [&] { return wizard(out); },
@@ -264,6 +400,7 @@ int main(int argc, char *argv[])
         [&] { return dravonSplash(out); },
         [&] { return dravon(out); },
         [&] { return manager(out); },
+        [&] { return scannerPorts(out); },
     };
     bool ok = true;
     for (const auto &shot : shots)
