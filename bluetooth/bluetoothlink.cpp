@@ -214,6 +214,7 @@ void BluetoothLink::connectLink()
 void BluetoothLink::requestLink(quint64 step, int attempt)
 {
     m_connecting = true;
+    m_refusalsBefore = m_registration.refusalsOf(m_devicePath);
     QDBusMessage request = QDBusMessage::createMethodCall(Bluez::Service, m_devicePath, Bluez::DeviceInterface,
                                                           QStringLiteral("ConnectProfile"));
     request.setAutoStartService(false);
@@ -253,6 +254,12 @@ void BluetoothLink::onConnectReply(quint64 step, int attempt, const QDBusMessage
         m_facts.bluezError = reply.errorName();
         m_facts.bluezMessage = reply.errorMessage();
         readObjects(step, [this, reply] { failCall(Bluez::Call::ConnectProfile, reply); });
+        return;
+    }
+    if (m_registration.refusalsOf(m_devicePath) != m_refusalsBefore) {
+        m_facts.bluezError = reply.errorName();
+        m_facts.bluezMessage = reply.errorMessage();
+        fail(Bluez::afterOwnRefusal(failure), QStringLiteral("%1: %2").arg(reply.errorName(), reply.errorMessage()));
         return;
     }
     failCall(Bluez::Call::ConnectProfile, reply);

@@ -59,4 +59,5 @@ private:
     QTimer m_staleWait;
     quint64 m_staleStep = 0;
     int m_staleAttempt = 0;
+    quint64 m_refusalsBefore = 0; // this side's refusals of the device's links when ConnectProfile went out
 };

@@ -207,6 +207,11 @@ Failure classify(Call call, const QString &errorName, const QString &errorMessag
     return Failure::Other;
 }
 
+Failure afterOwnRefusal(Failure failure)
+{
+    return failure == Failure::Refused ? Failure::AttemptFailed : failure;
+}
+
 bool isPassing(Failure failure)
 {
     switch (failure) {

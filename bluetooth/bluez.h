@@ -107,6 +107,10 @@ enum class Failure {
 };
 enum class Call { RegisterProfile, ConnectProfile, Other };
 Failure classify(Call call, const QString &errorName, const QString &errorMessage);
+// ConnectProfile's failure when this side turned down the link bluetoothd handed over during the attempt (no
+// descriptor left, no receiver): bluetoothd then answers "br-connection-refused", which is this side's failed attempt,
+// never a scanner busy with another host.
+Failure afterOwnRefusal(Failure failure);
 // Waiting and asking again can mend these. bluetoothd not running is passing only once a download waits for the
 // scanner: at start-up it is told at once.
 bool isPassing(Failure failure);

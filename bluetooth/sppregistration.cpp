@@ -52,6 +52,7 @@ public Q_SLOTS:
         if (own >= 0)
             m_registration.onNewConnection(device.path(), own, taken);
         if (!taken) {
+            ++m_registration.m_refusals[device.path()];
             if (own >= 0)
                 ::close(own);
             sendErrorReply(QStringLiteral("org.bluez.Error.Rejected"),

@@ -41,6 +41,8 @@ public:
     using SocketReceiver = std::function<bool(int fd)>;
     void claimDevice(const QString &devicePath, QObject *owner, SocketReceiver receiver);
     void unclaimDevice(const QString &devicePath, QObject *owner);
+    // How many links bluetoothd handed over for the device were turned down here, since this registration began.
+    quint64 refusalsOf(const QString &devicePath) const { return m_refusals.value(devicePath); }
     // Asks bluetoothd to let go of the device's SPP link (DisconnectProfile); done, if given, when it answered.
     void disconnectDevice(const QString &devicePath, std::function<void()> done = {});
 
@@ -71,4 +73,5 @@ private:
         SocketReceiver receiver;
     };
     QHash<QString, Claim> m_claims;
+    QHash<QString, quint64> m_refusals;
 };

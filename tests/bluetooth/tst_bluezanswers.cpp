@@ -16,6 +16,8 @@ class TestBluezAnswers : public QObject
 private Q_SLOTS:
     void readAsMeant_data();
     void readAsMeant();
+    void refusedAfterOwnRefusal_data();
+    void refusedAfterOwnRefusal();
 };
 
 void TestBluezAnswers::readAsMeant_data()
@@ -73,6 +75,27 @@ void TestBluezAnswers::readAsMeant()
     // Told in plain words, and carried between the suite's programs under its own name.
     QVERIFY(!Bluez::plainReason(read).isEmpty());
     QCOMPARE(Bluez::failureFromName(Bluez::failureName(read)), read);
+}
+
+// bluetoothd answers "br-connection-refused" also when this side turned down the link it handed over: that is this
+// side's failed attempt, never a scanner busy with another host. Other answers keep their meaning.
+void TestBluezAnswers::refusedAfterOwnRefusal_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<Bluez::Failure>("failure");
+
+    QTest::newRow("refused") << QStringLiteral("br-connection-refused") << Bluez::Failure::AttemptFailed;
+    QTest::newRow("page time-out") << QStringLiteral("br-connection-page-timeout") << Bluez::Failure::OutOfReach;
+}
+
+void TestBluezAnswers::refusedAfterOwnRefusal()
+{
+    QFETCH(QString, message);
+    QFETCH(Bluez::Failure, failure);
+    const Bluez::Failure read = Bluez::afterOwnRefusal(
+        Bluez::classify(Bluez::Call::ConnectProfile, QStringLiteral("org.bluez.Error.Failed"), message));
+    QCOMPARE(Bluez::failureName(read), Bluez::failureName(failure));
+    QVERIFY(Bluez::isPassing(read));
 }
 
 QTEST_GUILESS_MAIN(TestBluezAnswers)
