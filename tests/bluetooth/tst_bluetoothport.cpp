@@ -393,9 +393,12 @@ void TestBluetoothPort::alreadyConnectedIsGivenUpOnce_data()
     QTest::addColumn<bool>("stale"); // a link bluetoothd did not see go, which DisconnectProfile for SPP ends
     QTest::addColumn<uint>("times"); // or: ConnectProfile answers AlreadyConnected this often whatever is done
     QTest::addColumn<bool>("linked");
-    QTest::addRow("a stale link: given up, then connected") << true << 0u << true;
+    QTest::addColumn<uint>("disconnectMs"); // how long bluetoothd takes to let go of the link
+    QTest::addRow("a stale link: given up, then connected") << true << 0u << true << 0u;
+    // The link is asked for again only once bluetoothd answered that it let go, not while it still disconnects.
+    QTest::addRow("a stale link let go of slowly") << true << 0u << true << 500u;
     // Not a loop of DisconnectProfile and ConnectProfile: one of each, then the caller decides.
-    QTest::addRow("still connected after giving it up") << false << 2u << false;
+    QTest::addRow("still connected after giving it up") << false << 2u << false << 0u;
 }
 
 void TestBluetoothPort::alreadyConnectedIsGivenUpOnce()
@@ -403,8 +406,10 @@ void TestBluetoothPort::alreadyConnectedIsGivenUpOnce()
     QFETCH(bool, stale);
     QFETCH(uint, times);
     QFETCH(bool, linked);
+    QFETCH(uint, disconnectMs);
     QVERIFY(m_fake.addAdapter());
     QVERIFY(m_fake.addScanner(Scanner, Alias));
+    QVERIFY(m_fake.ok(QStringLiteral("SetDisconnectDelay"), {Scanner, disconnectMs}));
     if (stale)
         QVERIFY(m_fake.ok(QStringLiteral("SetStaleLink"), {Scanner}));
     else

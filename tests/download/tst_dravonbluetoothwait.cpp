@@ -76,6 +76,7 @@ private Q_SLOTS:
     void passingAnswersKeepItWaiting();
     void linkLostOnceTheJobIsOverChangesNoEnd_data();
     void linkLostOnceTheJobIsOverChangesNoEnd();
+    void bluetoothdRestartIsWaitedThrough_data();
     void bluetoothdRestartIsWaitedThrough();
 
 private:
@@ -169,13 +170,22 @@ bool TestDravonBluetoothWait::claimGivenBack()
     return lock.acquire(5) == ComLock::Result::Taken;
 }
 
+void TestDravonBluetoothWait::bluetoothdRestartIsWaitedThrough_data()
+{
+    QTest::addColumn<bool>("crash");
+    // Stopped by systemd: Release comes first, and the link's end must not end the wait.
+    QTest::addRow("stopped cleanly, Release sent") << false;
+    QTest::addRow("crashed, no Release") << true;
+}
+
 void TestDravonBluetoothWait::bluetoothdRestartIsWaitedThrough()
 {
+    QFETCH(bool, crash);
     const Outcome tty = overATty();
     QCOMPARE(tty.status, ExitStatus::Done);
 
-    // bluetoothd ends while Dravon waits for the scanner (its registration goes without Release), comes back with
-    // no scanner listed yet, and lists it a little later, as a restart does.
+    // bluetoothd ends while Dravon waits for the scanner, comes back with no scanner listed yet, and lists it a
+    // little later, as a restart does.
     QVERIFY(m_fake.ok(QStringLiteral("SetOutOfReach"), {Scanner, true}));
     enum class Stage { Away, Stopped, BackEmpty, Listed } stage = Stage::Away;
     QElapsedTimer sinceBack;
@@ -184,7 +194,10 @@ void TestDravonBluetoothWait::bluetoothdRestartIsWaitedThrough()
             switch (stage) {
             case Stage::Away:
                 if (!m_fake.connectAttempts(Scanner).isEmpty() && m_fake.connectAttempts(Scanner).first().ended >= 0) {
-                    m_fake.stop();
+                    if (crash)
+                        m_fake.crash();
+                    else
+                        m_fake.stop();
                     stage = Stage::Stopped;
                 }
                 break;

@@ -165,13 +165,26 @@ bool FakeBluez::start(QString *why)
 
 void FakeBluez::stop()
 {
+    end(false);
+}
+
+void FakeBluez::crash()
+{
+    end(true);
+}
+
+void FakeBluez::end(bool crash)
+{
     if (m_process.state() == QProcess::NotRunning)
         return;
     QDBusConnection bus = control();
     QDBusServiceWatcher watcher(BusName, bus, QDBusServiceWatcher::WatchForUnregistration);
     QEventLoop loop;
     QObject::connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, &loop, &QEventLoop::quit);
-    m_process.terminate();
+    if (crash)
+        m_process.kill();
+    else
+        m_process.terminate();
     if (!m_process.waitForFinished(5000))
         m_process.kill();
     m_process.waitForFinished(5000);

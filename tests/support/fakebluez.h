@@ -38,8 +38,11 @@ public:
     static bool useHome(const QTemporaryDir &home, const QByteArray &portsConf = {});
     // Starts the fake and waits until it owns org.bluez on the bus.
     bool start(QString *why);
-    // The fake ends, as bluetoothd would; it is gone from the bus once this returns.
+    // The fake stops as bluetoothd does when systemd stops it (Release to every registered profile first); it is
+    // gone from the bus once this returns.
     void stop();
+    // The fake dies as a crashed bluetoothd does: no Release, the registrations simply gone.
+    void crash();
     bool isRunning() const { return m_process.state() == QProcess::Running; }
 
     // A method of org.bluez.Mock (see fakebluez.py); the reply, an error message on failure.
@@ -63,6 +66,8 @@ public:
     QString log() const;
 
 private:
+    void end(bool crash);
+
     QTemporaryDir m_dir;
     QProcess m_process;
 };

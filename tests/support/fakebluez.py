@@ -9,7 +9,8 @@ tested here anyway.
 
 - RegisterProfile records who registered which UUID and refuses a second registration of a UUID with "UUID already
   registered" (NotPermitted), or AlreadyExists when the same program registers the same path again, as BlueZ 5.66
-  does; a registration ends when its program leaves the bus, and with the fake itself, without Release.
+  does; a registration ends when its program leaves the bus. A clean stop (SIGTERM, FakeBluez::stop) sends Release
+  to every registered profile first, as bluetoothd does; a crash (SIGKILL, FakeBluez::crash) sends none.
 - ConnectProfile on a scanner whose link is up already answers plain success and hands nothing over, as 5.66 does.
 - Device1.ConnectProfile judges adapter, device and UUID as bluetoothd does, makes a socketpair, hands one end to the
   registered profile's NewConnection and keeps the other as the scanner: the test takes it (TakeScannerEnd), or the
@@ -19,12 +20,14 @@ tested here anyway.
   it ended (ConnectAttempts).
 - org.bluez.Mock methods set up adapters, devices, pairing, UUIDs, an out-of-reach scanner (also for a number of
   attempts only), a link that drops when a given frame passes, bluetoothd letting go of the profiles, and any error
-  by name, for good or for a number of attempts, and a stale link that only DisconnectProfile ends.
+  by name, for good or for a number of attempts, a stale link that only DisconnectProfile ends, and a
+  DisconnectProfile that takes a while (answering InProgress to a second call meanwhile).
 
 Tests never sleep on it: they wait for its name on the bus, for D-Bus replies and for signals.
 '''
 
 import os
+import signal
 import socket
 import termios
 import time
@@ -311,12 +314,32 @@ def watch_link(device, how, link):
         how['watch'] = GLib.io_add_watch(link, GLib.IO_HUP | GLib.IO_ERR, lambda *_: ended() and False)
 
 
-def disconnect_profile(device, uuid):
-    # disconnect_profile in src/device.c: a UUID the device has no service for is InvalidArguments; a service not
-    # connected is a plain success. The fake connects SPP only.
+def disconnect_profile(device, uuid, reply, fail):
+    '''Device1.DisconnectProfile as disconnect_profile in src/device.c: a UUID the device has no service for is
+    InvalidArguments, a second call while one is under way is InProgress, and a service not connected is a plain
+    success. The fake connects SPP only. Answered asynchronously (see SetDisconnectDelay).'''
+    device.log(f'DisconnectProfile "{uuid}"')
+    device.call_log.append((int(time.time()), 'DisconnectProfile', [uuid]))
+    device.MethodCalled('DisconnectProfile', [uuid])
     if str(uuid).lower() != SPP_UUID:
-        raise error('org.bluez.Error.InvalidArguments', 'Invalid arguments in method call')
-    drop(device)
+        fail(error('org.bluez.Error.InvalidArguments', 'Invalid arguments in method call'))
+        return
+    how = behaviour.setdefault(str(device.props[DEVICE_IFACE]['Address']).upper(), {})
+    if how.get('disconnecting'):
+        fail(error('org.bluez.Error.InProgress', 'In Progress'))
+        return
+
+    def finish():
+        how['disconnecting'] = False
+        drop(device)
+        reply()
+        return False
+
+    if how.get('disconnect-delay'):
+        how['disconnecting'] = True
+        GLib.timeout_add(how['disconnect-delay'], finish)
+    else:
+        finish()
 
 
 def drop(device):
@@ -419,13 +442,14 @@ def AddDevice(self, adapter, address, alias):
         'UUIDs': dbus.Array([], signature='s', variant_level=1),
         'Adapter': dbus.ObjectPath(adapter_path, variant_level=1),
     }
-    self.AddObject(path, DEVICE_IFACE, properties, [('DisconnectProfile', 's', '', disconnect_profile)])
+    self.AddObject(path, DEVICE_IFACE, properties, [])
     device = mockobject.objects[path]
-    # dbusmock's own methods answer at once; this one answers when bluetoothd would. Made here, not at module level,
-    # so that dbusmock does not offer it on / as well.
-    method = dbus.service.method(DEVICE_IFACE, in_signature='s', out_signature='',
-                                 async_callbacks=('reply', 'fail'))(connect_profile)
-    device.methods.setdefault(DEVICE_IFACE, {})['ConnectProfile'] = ('s', '', '', method)
+    # dbusmock's own methods answer at once; these answer when bluetoothd would. Made here, not at module level,
+    # so that dbusmock does not offer them on / as well.
+    for name, handler in (('ConnectProfile', connect_profile), ('DisconnectProfile', disconnect_profile)):
+        method = dbus.service.method(DEVICE_IFACE, in_signature='s', out_signature='',
+                                     async_callbacks=('reply', 'fail'))(handler)
+        device.methods.setdefault(DEVICE_IFACE, {})[name] = ('s', '', '', method)
     announce(path, DEVICE_IFACE, properties)
     return path
 
@@ -491,14 +515,24 @@ def SetDropOnFrame(self, address, frame):
     behaviour.setdefault(address.upper(), {})['drop-on'] = bytes(frame)
 
 
-@dbus.service.method(MOCK_IFACE, in_signature='', out_signature='')
-def ReleaseProfiles(self):
-    '''bluetoothd lets go of every registered profile, as when it stops: Release, which has no reply.'''
+def release_profiles(connection):
     for sender, path, _ in list(registrations.values()):
         message = dbus.lowlevel.MethodCallMessage(sender, path, 'org.bluez.Profile1', 'Release')
         message.set_no_reply(True)
-        self.connection.send_message(message)
+        connection.send_message(message)
     registrations.clear()
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='', out_signature='')
+def ReleaseProfiles(self):
+    '''bluetoothd lets go of every registered profile, as when it stops: Release, which has no reply.'''
+    release_profiles(self.connection)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='su', out_signature='')
+def SetDisconnectDelay(self, address, ms):
+    '''DisconnectProfile answers this many milliseconds after the call (0: at once); InProgress meanwhile.'''
+    behaviour.setdefault(address.upper(), {})['disconnect-delay'] = int(ms)
 
 
 @dbus.service.method(MOCK_IFACE, in_signature='sss', out_signature='')
@@ -585,7 +619,16 @@ def Registrations(self):
     return dbus.Array([(uuid, who, path) for uuid, (who, path, _) in registrations.items()], signature='(sss)')
 
 
+def stop_cleanly(connection):
+    '''SIGTERM, as systemd stops bluetoothd: btd_profile_cleanup sends Release to every registered profile before
+    the daemon leaves the bus. A crash (SIGKILL) sends nothing.'''
+    release_profiles(connection)
+    connection.flush()
+    os._exit(0)
+
+
 def load(mock, _parameters):
     registrations.clear()
     behaviour.clear()
     mock.profile_manager = ProfileManager(mock.connection, mock.log)
+    GLib.unix_signal_add(GLib.PRIORITY_HIGH, signal.SIGTERM, lambda: stop_cleanly(mock.connection))
