@@ -11,6 +11,8 @@ must be named in its page PAGE_DIR/PROGRAM.1. The check goes one way only: a pag
 does not list yet. Each page must also have the sections a Debian user looks for, and point to the other pages and
 to the guide.
 
+A page that lists "the sections" of a report (zorvalinex-check's) must have each of them named in --help too.
+
 Exit statuses: every status that --help names must be one the page's EXIT STATUS lists, and a program whose page
 lists "Wrong command line" must end with that status when given an option it does not know.
 
@@ -64,6 +66,12 @@ def page_statuses(source):
         return {}
     return {int(number): meaning for number, meaning in
             re.findall(r"^\.TP\n\.B (\d+)\n(.*)$", section.group(1), re.M)}
+
+
+def report_sections(source):
+    """The report's sections a page lists after "Its report has these sections:", as .TP/.B entries."""
+    listed = re.search(r"report has these sections:\n(.*?)(?=^\.PP|^\.SH )", source, re.M | re.S)
+    return re.findall(r"^\.TP\n\.B (.+)$", listed.group(1), re.M) if listed else []
 
 
 def help_statuses(help_text):
@@ -153,6 +161,9 @@ def main():
             faults.append(f"{program}.1 does not point to the guide under SEE ALSO")
         if not re.search(r"^\.TH " + re.escape(program) + r" 1 ", source, re.M):
             faults.append(f"{program}.1: its .TH line does not name {program} in section 1")
+        for section in report_sections(source):
+            if not re.search(r"^  " + re.escape(section) + r"\s{2,}", result.stdout, re.M):
+                faults.append(f"{program} --help does not name the report's section {section} that {program}.1 lists")
         statuses = page_statuses(source)
         if not statuses:
             faults.append(f"{program}.1 lists no exit status")

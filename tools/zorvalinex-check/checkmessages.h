@@ -29,18 +29,24 @@ inline const QString ResultTitle = QStringLiteral("Result");
 // --- The command line ---
 
 inline const QString Description = QStringLiteral(
-    "Tells what on this computer stands between Dravon and a download, with the fix for each finding. The report's "
-    "sections: Settings: which kovwiz.cfg Dravon would use (searched from the current folder), every one it passes "
-    "over and why, and whether its settings can work. Bluetooth: whether bluetoothd runs, the adapters and whether "
-    "they are on, the paired devices and whether they offer SPP, each COM number that ports.conf gives and every "
-    "line of it that is passed over, whether Dravon's port is a Bluetooth scanner or a device, and the port service's "
-    "COM numbers. Ports: for every scanner port COM 1-255 that is a device and exists, whether this user may open it "
-    "and whether another program or a stale lock file holds it. ModemManager: whether it may probe such a port. "
-    "Setting codes: which command codes of the barcode charts setting-codes.conf sets, and every line passed over. "
-    "Scheduled download: whether the timer zorvalinex-download.timer is enabled, when it runs next, and how its last "
-    "run failed (left out without a user service manager). Result: whether a download could start. It only reads: "
-    "no port is opened, nothing is connected and nothing is changed. COM n is the Bluetooth scanner or device that "
-    "ports.conf gives it, else $SPP_PORTS_DIR/COMn when SPP_PORTS_DIR is set, else /dev/rfcomm(n-1).\n\n");
+    "Tells what on this computer stands between Dravon and a download, with the fix for each finding. It only\n"
+    "reads: no port is opened, nothing is connected and nothing is changed. The report's sections:\n"
+    "  Settings            which kovwiz.cfg Dravon would use (searched from the current folder), every one it\n"
+    "                      passes over and why, and whether its settings can work\n"
+    "  Bluetooth           whether bluetoothd runs, the adapters and whether they are on, the paired devices and\n"
+    "                      whether they offer SPP, each COM number that ports.conf gives and every line of it\n"
+    "                      that is passed over, whether Dravon's port is a Bluetooth scanner or a device, and\n"
+    "                      the COM numbers the port service holds\n"
+    "  Ports               for every scanner port COM 1-255 that is a device and exists: whether this user may\n"
+    "                      open it, and whether another program or a stale lock file holds it\n"
+    "  ModemManager        whether it may probe such a port\n"
+    "  Setting codes       which command codes of the barcode charts setting-codes.conf sets, and every line\n"
+    "                      passed over\n"
+    "  Scheduled download  whether zorvalinex-download.timer is enabled, when it runs next, and how its last\n"
+    "                      run failed (left out without a user service manager)\n"
+    "  Result              whether a download could start\n"
+    "COM n is the Bluetooth scanner or device that ports.conf gives it, else $SPP_PORTS_DIR/COMn when\n"
+    "SPP_PORTS_DIR is set, else /dev/rfcomm(n-1).\n\n");
 
 inline const QString ExitStatusHelp = QStringLiteral(
     "Exit status:\n"
