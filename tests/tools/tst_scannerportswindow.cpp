@@ -364,7 +364,7 @@ void TestScannerPortsWindow::checkSetUpShowsTheReportInAWindow()
     QCOMPARE(verdict->text(),
              QStringLiteral("A download could start: Dravon's port COM 3 (Bluetooth 00:11:22:33:44:55) is "
                             "paired, offers SPP, its adapter is on and no program of the suite holds "
-                            "it (exit status 0)."));
+                            "it."));
     // The verdict on top, then the report as zorvalinex-check prints it, section by section.
     QVERIFY(verdict->geometry().bottom() < text->geometry().top());
     const QString shown = text->toPlainText();

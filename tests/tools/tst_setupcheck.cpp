@@ -201,13 +201,17 @@ void TestSetupCheck::faultsUsersMeet_data()
     s.docs = S::Docs::Installed;
     QTest::addRow("installed copy points to the guide in a source tree")
         << s << CheckStatus::PortMissing
-        << QStringList{QStringLiteral("PROBLEM: there is no {root}/dev/rfcomm* at all"),
-                       QStringLiteral("PROBLEM: the suite's guide ({root}/doc/guide.md, section 2)")};
+        << QStringList{
+               QStringLiteral("PROBLEM: there is no {root}/dev/rfcomm* at all"),
+               QStringLiteral("PROBLEM: the suite's guide ({root}/doc/guide.md, \"Without bluetoothd: rfcomm bind\")")};
     s.docs = S::Docs::InstalledWithoutThem;
-    QTest::addRow("installed copy without its documentation points to files that are not there")
+    QTest::addRow("installed copy without its documentation points to the package's place")
         << s << CheckStatus::PortMissing
-        << QStringList{QStringLiteral("PROBLEM: there is no {root}/dev/rfcomm* at all"),
-                       QStringLiteral("PROBLEM: the suite's guide (docs/guide.md, section 2)")};
+        << QStringList{
+               QStringLiteral("PROBLEM: there is no {root}/dev/rfcomm* at all"),
+               QStringLiteral(
+                   "PROBLEM: the suite's guide (/usr/share/doc/zorvalinex-spp/guide.md, \"Without bluetoothd: rfcomm "
+                   "bind\")")};
     s = ready;
     s.modem = S::Modem::Probing;
     s.docs = S::Docs::Installed;
@@ -312,7 +316,7 @@ void TestSetupCheck::faultsUsersMeet_data()
                        QStringLiteral("PROBLEM: Dravon's port COM 1 is the Bluetooth scanner 00:11:22:33:44:55 "
                                       "({conf}, line 2), but bluetoothd is not running."),
                        QStringLiteral("RESULT: its port COM 1 (Bluetooth 00:11:22:33:44:55) cannot be reached: "
-                                      "bluetoothd is not running (exit status 2)")};
+                                      "bluetoothd is not running")};
     s = bt;
     s.bluetoothd = S::Bluetoothd::NoAdapter;
     s.devices = {};
@@ -350,8 +354,7 @@ void TestSetupCheck::faultsUsersMeet_data()
                                       "{root}/runtime/zorvalinex/COM1.lock.")
                            .arg(::getpid()),
                        QStringLiteral("PROBLEM:   kill %1").arg(::getpid()),
-                       QStringLiteral("RESULT: another program holds its port COM 1 (Bluetooth 00:11:22:33:44:55) "
-                                      "(exit status 4)")};
+                       QStringLiteral("RESULT: another program holds its port COM 1 (Bluetooth 00:11:22:33:44:55)")};
     // Dravon holds its COM number from start to end, also while the scanner it waits for is off.
     s = bt;
     s.heldComNumber = 1;
@@ -367,7 +370,7 @@ void TestSetupCheck::faultsUsersMeet_data()
                                       "  kill %1")
                            .arg(::getpid()),
                        QStringLiteral("RESULT: Dravon already holds its port COM 1 (Bluetooth 00:11:22:33:44:55), "
-                                      "waiting for the scanner or downloading from it (exit status 4)")};
+                                      "waiting for the scanner or downloading from it")};
     s.devices = {{Wand, QStringLiteral("Wand 7"), true, true, true}};
     QTest::addRow("Dravon downloading from the scanner told to be killed")
         << s << CheckStatus::PortHeld
@@ -838,9 +841,12 @@ void TestSetupCheck::settingCodesPointToTheDocuments_data()
     QTest::addColumn<bool>("installed");
     QTest::addColumn<QString>("pointers");
     QTest::addRow("installed copy points to a source tree")
-        << true << QStringLiteral("guide ({doc}/guide.md, section 10) and {doc}/examples/setting-codes.conf show");
-    QTest::addRow("build tree points anywhere but its sources")
-        << false << QStringLiteral("guide (docs/guide.md, section 10) and docs/examples/setting-codes.conf show");
+        << true
+        << QStringLiteral("guide ({doc}/guide.md, \"Setting barcodes\") and {doc}/examples/setting-codes.conf show");
+    QTest::addRow("build tree points to the package's place")
+        << false
+        << QStringLiteral("guide (/usr/share/doc/zorvalinex-spp/guide.md, \"Setting barcodes\") and "
+                          "/usr/share/doc/zorvalinex-spp/examples/setting-codes.conf show");
 }
 
 void TestSetupCheck::settingCodesPointToTheDocuments()

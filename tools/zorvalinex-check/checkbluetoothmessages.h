@@ -137,8 +137,9 @@ inline QString bluetoothEntryUsable(const QString &subject, const QString &scann
         .arg(subject, scanner, origin);
 }
 // Under a usable Bluetooth port of Dravon's, so that nobody goes through the steps of a tty for it.
-inline const QString NoTtySteps = QStringLiteral("A Bluetooth scanner needs no dialout group, no lock file in "
-                                                 "/var/lock and no ModemManager rule: the Ports steps are not for it.");
+inline const QString NoTtySteps =
+    QStringLiteral("A Bluetooth scanner needs no dialout group, no lock file in /var/lock and no ModemManager rule: "
+                   "the guide's \"Other ways to connect\" is not for it.");
 
 // why: one of the Why phrases, shared or the check's own.
 inline QString bluetoothEntryBlocked(const QString &subject, const QString &scanner, const QString &origin,

@@ -174,7 +174,8 @@ inline QString pairAndBindAs(int number)
 
 inline QString bindingIsLost(const QString &guide)
 {
-    return QStringLiteral("A binding is lost at reboot; the suite's guide (%1, section 2) shows how to make it last.")
+    return QStringLiteral("A binding is lost at reboot; the suite's guide (%1, \"Without bluetoothd: rfcomm bind\") "
+                          "shows how to make it last.")
         .arg(guide);
 }
 

@@ -5,7 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-// The Result section: whether a download could start, and the exit status that says so.
+// The Result section: whether a download could start, or what stops it. The exit status says the same to a script;
+// the person reading is not told the number.
 namespace CheckMessages {
 
 inline const QString ReasonSettings = QStringLiteral("its settings stop it before it opens a port");
@@ -28,7 +29,7 @@ inline QString reasonPortHeld(const QString &port)
 inline QString ready(const QString &port, const QString &user)
 {
     return QStringLiteral("A download could start: Dravon's port %1 exists, %2 may open it and no program holds it by "
-                          "a lock file (exit status 0).")
+                          "a lock file.")
         .arg(port, user);
 }
 inline const QString NotSeenFromHere =
@@ -54,16 +55,16 @@ inline QString reasonProfileHeld(const QString &port)
 inline QString readyBluetooth(const QString &port)
 {
     return QStringLiteral("A download could start: Dravon's port %1 is paired, offers SPP, its adapter is on and no "
-                          "program of the suite holds it (exit status 0).")
+                          "program of the suite holds it.")
         .arg(port);
 }
 inline const QString NotSeenOverBluetooth =
     QStringLiteral("Not seen from here, since the check connects to nothing: whether the scanner is in reach (Dravon "
                    "waits until it is), and a program outside the suite that uses the Bluetooth serial profile.");
 
-inline QString notReady(const QString &reason, int status)
+inline QString notReady(const QString &reason)
 {
-    return QStringLiteral("Dravon could not start a download: %1 (exit status %2).").arg(reason).arg(status);
+    return QStringLiteral("Dravon could not start a download: %1.").arg(reason);
 }
 
 } // namespace CheckMessages

@@ -45,7 +45,7 @@ inline QString settingCodesUnset(const QStringList &names, const QString &read)
 inline QString writeSettingCodes(const QString &file, const QString &guide, const QString &example)
 {
     return QStringLiteral("Write each code from the scanner's manual as a line \"name = payload\" in %1; the suite's "
-                          "guide (%2, section 10) and %3 show how.")
+                          "guide (%2, \"Setting barcodes\") and %3 show how.")
         .arg(file, guide, example);
 }
 

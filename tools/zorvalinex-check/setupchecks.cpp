@@ -241,7 +241,8 @@ QString portName(const SystemView &view, int number)
 QString documentPath(const SystemView &view, const QString &name)
 {
     const QString installed = installedDocument(view, name);
-    return installed.isEmpty() ? QStringLiteral("docs/") + name : installed;
+    // Where the package puts it: a person has the package, not the project's sources.
+    return installed.isEmpty() ? QStringLiteral("/usr/" SUITE_DOC_DIR "/") + name : installed;
 }
 
 SettingsResult checkSettings(const SystemView &view)
@@ -482,7 +483,7 @@ Finding verdict(const SystemView &view, CheckStatus status, int dravonPort, Blue
         return ok(M::readyBluetooth(portName(view, dravonPort)), {M::NotSeenOverBluetooth});
     if (status == CheckStatus::Ready)
         return ok(M::ready(portName(view, dravonPort), view.user.name), {M::NotSeenFromHere});
-    return problem(M::notReady(verdictReason(status, view, dravonPort, obstacle), static_cast<int>(status)));
+    return problem(M::notReady(verdictReason(status, view, dravonPort, obstacle)));
 }
 
 CheckReport run(const SystemView &view)

@@ -89,7 +89,7 @@ QString portName(const SystemView &view, int number);
 CheckReport run(const SystemView &view);
 
 // Where a reader finds one of the suite's documents (name as in docs/: "guide.md", "examples/..."): the installed
-// copy when the check runs from an installed package, otherwise its place in the source tree, "docs/<name>".
+// copy when the check runs from an installed copy that has it, otherwise where the package puts it.
 QString documentPath(const SystemView &view, const QString &name);
 
 // The --help text on the exit status.
