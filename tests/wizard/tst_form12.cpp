@@ -15,10 +15,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,7 +65,11 @@ public:
         QDir::setCurrent(m_previousDir);
     }
 
+    QString folder() const { return m_work.path(); }
     QString workingCopy() const { return m_work.filePath(QStringLiteral("kovwiz.cfg")); }
+    // The user's menu folder of this run, where Kestrum may add a job's entry.
+    QString applications() const { return m_other.filePath(QStringLiteral("applications")); }
+    void offerMenuEntries() { window->offerJobMenuEntries(applications(), QStringLiteral("Dravon")); }
     QString userCopy() const { return m_other.filePath(QStringLiteral("user/kovwiz.cfg")); }
     bool workingCopyUnchanged() const { return TestFiles::read(workingCopy()) == m_before; }
     QStringList messages() const
@@ -110,6 +116,8 @@ private Q_SLOTS:
     void missingOrCorruptedFileShowsTheDefaults();
     void unwritableWorkingCopyNeverClaimsSuccess();
     void fullDiskKeepsTheGoodCopiesAndSaysWhy();
+    void jobFolderIsOfferedAMenuEntryOnce_data();
+    void jobFolderIsOfferedAMenuEntryOnce();
     void exitEndsWithoutSaving();
     void typingAtOpeningReplacesTheName();
     void previewFollowsEveryChange();
@@ -303,6 +311,53 @@ void TestForm12::fullDiskKeepsTheGoodCopiesAndSaysWhy()
     QVERIFY(run.workingCopyUnchanged());
     QCOMPARE(TestFiles::read(run.userCopy()), userBefore);
     QCOMPARE(run.strayFiles(), QStringList());
+}
+
+void TestForm12::jobFolderIsOfferedAMenuEntryOnce_data()
+{
+    QTest::addColumn<bool>("home");   // the job folder is the home folder
+    QTest::addColumn<bool>("answer"); // to the offer
+    QTest::addColumn<QStringList>("messages");
+    const QStringList saved{Text::SaveQuestion, Text::Saved};
+    const QStringList offered = saved + QStringList{Text::MenuEntryQuestion};
+    QTest::addRow("taken: written, then never offered again")
+        << false << true << offered + QStringList{Text::menuEntryWritten(QStringLiteral("Dravon (%1)"))} + saved;
+    QTest::addRow("declined: not offered again in this run") << false << false << offered + saved;
+    // The menu's own Dravon entry starts there already.
+    QTest::addRow("home folder: nothing offered") << true << true << saved + saved;
+}
+
+void TestForm12::jobFolderIsOfferedAMenuEntryOnce()
+{
+    QFETCH(bool, home);
+    QFETCH(bool, answer);
+    QFETCH(QStringList, messages);
+    WizardRun run(DownloadConfig::wizardDefaults());
+    const QByteArray previousHome = qgetenv("HOME");
+    if (home)
+        qputenv("HOME", QFile::encodeName(run.folder()));
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", previousHome); });
+    run.offerMenuEntries();
+    // Save, its box, then the offer.
+    MessageBox::answerForTests(
+        {MessageBox::Answer::Yes, MessageBox::Answer::Ok, answer ? MessageBox::Answer::Yes : MessageBox::Answer::No});
+    FormControls::click(*run.window, "Command2");
+    FormControls::click(*run.window, "Command2");
+
+    const QString name = QFileInfo(run.folder()).fileName();
+    messages.replaceInStrings(QStringLiteral("Dravon (%1)"), QStringLiteral("Dravon (%1)").arg(name));
+    QVERIFY2(run.messages() == messages, qPrintable(run.messages().join(u'|')));
+    // The saved box names every copy it wrote: the user-wide one is also every other job's default.
+    const MessageBox::Shown savedBox = MessageBox::shownForTests().at(1);
+    QCOMPARE(savedBox.informative, Text::writtenTo({run.workingCopy(), run.userCopy()}));
+
+    const QStringList entries = QDir(run.applications()).entryList(QDir::Files);
+    QCOMPARE(entries.size(), answer && !home ? 1 : 0);
+    if (entries.isEmpty())
+        return;
+    const QByteArray entry = TestFiles::read(QDir(run.applications()).filePath(entries.first()));
+    QVERIFY2(entry.contains("\nPath=" + QFile::encodeName(run.folder()) + '\n'), entry.constData());
+    QVERIFY2(entry.contains("\nExec=Dravon\n"), entry.constData());
 }
 
 void TestForm12::exitEndsWithoutSaving()

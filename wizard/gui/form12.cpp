@@ -5,7 +5,9 @@
 #include "aboutwindow.h"
 #include "chartwindow.h"
 #include "configsaver.h"
+#include "fileio.h"
 #include "formload.h"
+#include "jobmenuentry.h"
 #include "kestrummessages.h"
 #include "logo.h"
 #include "look.h"
@@ -411,12 +413,45 @@ void Form12::saveParameters()
     // The working directory's copy is the one read back here and the first one the download program takes: a
     // stale copy left there would hide the new settings. The other locations are skipped silently.
     if (!outcomes.isEmpty() && outcomes.first().written) {
-        MessageBox::information(this, KestrumMessages::Title, KestrumMessages::Saved);
+        // Every place, since the user-wide copy is also what every job without a file of its own downloads with.
+        QStringList written;
+        for (const LocationOutcome &outcome : outcomes)
+            if (outcome.written)
+                written << QFileInfo(outcome.path).absoluteFilePath();
+        MessageBox::information(this, KestrumMessages::Title, KestrumMessages::Saved,
+                                KestrumMessages::writtenTo(written));
+        offerJobMenuEntry(QFileInfo(outcomes.first().path).absolutePath());
     } else {
         const LocationOutcome first = outcomes.value(0);
         MessageBox::information(this, KestrumMessages::Title, KestrumMessages::WorkingCopyNotWritten,
                                 KestrumMessages::whereAndWhy(QFileInfo(first.path).absoluteFilePath(), first.error));
     }
+}
+
+void Form12::offerJobMenuEntries(const QString &applications, const QString &dravonProgram)
+{
+    m_applications = applications;
+    m_dravonProgram = dravonProgram;
+}
+
+void Form12::offerJobMenuEntry(const QString &folder)
+{
+    // The desktop's own Dravon entry starts in the home folder: that job needs no entry of its own.
+    if (m_applications.isEmpty() || QDir(folder) == QDir::home() || m_entriesDeclined.contains(folder))
+        return;
+    const JobMenuEntry entry(folder, m_applications);
+    if (entry.exists())
+        return;
+    if (MessageBox::question(this, KestrumMessages::Title, KestrumMessages::MenuEntryQuestion,
+                             KestrumMessages::menuEntryDetail(entry.name(), folder)) == MessageBox::Answer::No) {
+        m_entriesDeclined << folder;
+        return;
+    }
+    if (const int error = entry.write(m_dravonProgram))
+        MessageBox::information(this, KestrumMessages::Title, KestrumMessages::MenuEntryNotWritten,
+                                KestrumMessages::whereAndWhy(entry.path(), systemText(error)));
+    else
+        MessageBox::information(this, KestrumMessages::Title, KestrumMessages::menuEntryWritten(entry.name()));
 }
 
 void Form12::refuse(const SaveRefusal &refusal)

@@ -25,6 +25,9 @@ public:
 
     // Opening: Load, and when that fails the message and Reset. Runs before the window is shown.
     void openForm();
+    // After a save in a folder other than home, offer a menu entry that starts dravonProgram in that folder, written
+    // into applications (the user's menu folder). Without this, nothing is offered.
+    void offerJobMenuEntries(const QString &applications, const QString &dravonProgram);
 
 private:
     void buildWindow();
@@ -42,9 +45,13 @@ private:
     void resetDefault();
     void saveParameters();
     void refuse(const SaveRefusal &refusal);
+    void offerJobMenuEntry(const QString &folder);
 
     QStringList m_locations;
     std::array<QWidget *, ControlCount> m_controls{};
+    QString m_applications;
+    QString m_dravonProgram;
+    QStringList m_entriesDeclined; // folders whose entry was declined in this run: not asked again
     QLabel *m_preview = nullptr;
     bool m_writing = false; // the window is copying a form into its controls: no rule runs meanwhile
 };

@@ -86,6 +86,26 @@ inline const QString NoCharacter = QStringLiteral("No character selected!");
 inline const QString Saved = QStringLiteral("Parameters succesfully written to file");
 inline const QString ResetQuestion = QStringLiteral("Reset all parameters ?");
 
+// The detail under Saved: every copy written, one per line.
+inline QString writtenTo(const QStringList &paths)
+{
+    return QStringLiteral("Written to:\n") + paths.join(u'\n');
+}
+
+// After a save in a job folder other than home.
+inline const QString MenuEntryQuestion = QStringLiteral("Add a menu entry that starts Dravon in this folder?");
+inline QString menuEntryDetail(const QString &name, const QString &folder)
+{
+    return QStringLiteral("The desktop's menu then has \"%1\", which downloads with the settings saved in %2. Dravon "
+                          "started from its usual entry uses the settings of the home folder.")
+        .arg(name, folder);
+}
+inline QString menuEntryWritten(const QString &name)
+{
+    return QStringLiteral("The menu has a new entry: \"%1\".").arg(name);
+}
+inline const QString MenuEntryNotWritten = QStringLiteral("The menu entry could not be written.");
+
 // kovwiz.cfg puts every text between double quotes and knows no escaping.
 inline const QString QuoteInFileName =
     QStringLiteral("The output file name cannot contain a double quote (\").\nNothing was saved.");

@@ -7,6 +7,9 @@
 #include "programname.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 int main(int argc, char *argv[])
 {
@@ -15,6 +18,10 @@ int main(int argc, char *argv[])
         return 0;
     QApplication app(argc, argv);
     Form12 window(configLocations());
+    // Dravon beside this program (the package's or ~/.local's bin), so that the entry works whatever the menu's PATH.
+    const QString besideUs = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Dravon"));
+    window.offerJobMenuEntries(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation),
+                               QFileInfo(besideUs).isExecutable() ? besideUs : QStringLiteral("Dravon"));
     window.openForm();
     window.show();
     // Without a window manager nobody else gives us the keyboard.
