@@ -24,6 +24,9 @@ constexpr int MaxPathWidth = 600;
 // A line with a path up to this wide stays on one line; a wider one wraps at its blanks. Well within the widest box
 // Qt makes (1000 pixels), so that no reason is cut at the box's edge.
 constexpr int MaxPathLineWidth = 700;
+// A detail in prose reads in lines of at least this many characters, where it is that long: the box would otherwise
+// take the width of its short main text ("Com Port Error") and stand the reason in a tall, narrow column.
+constexpr int ProseLineCharacters = 60;
 // Invisible, and no line may break before or after it.
 constexpr QChar WordJoiner(0x2060);
 
@@ -100,11 +103,12 @@ void setInformative(QMessageBox &box, const QString &informative)
             }
             leastWidth = std::max(leastWidth, metrics.horizontalAdvance(word));
         }
-        // A short line such as "Output file: <path>" reads best on one line; a long one wraps like any text.
-        if (namesPath)
-            leastWidth = std::max(leastWidth,
-                                  std::min(metrics.horizontalAdvance(words.join(QLatin1Char(' '))), MaxPathLineWidth));
         line = words.join(QLatin1Char(' '));
+        // A short line such as "Output file: <path>" reads best on one line; a long one wraps like any text.
+        const int lineWidth = metrics.horizontalAdvance(line);
+        leastWidth =
+            std::max(leastWidth, std::min(lineWidth, namesPath ? MaxPathLineWidth
+                                                               : ProseLineCharacters * metrics.averageCharWidth()));
     }
     box.setInformativeText(withWholePaths(lines.join(QLatin1Char('\n'))));
     auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));

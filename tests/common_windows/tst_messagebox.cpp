@@ -234,6 +234,11 @@ void TestMessageBox::longReasonWrapsAtBlanks()
         QVERIFY(label->isVisible());
         QVERIFY(label->wordWrap());
         QCOMPARE(label->text().remove(WordJoiner), wanted);
+        // Lines a person reads comfortably, not a tall narrow column under a short main text.
+        const int readable =
+            std::min(label->fontMetrics().horizontalAdvance(wanted), 50 * label->fontMetrics().averageCharWidth());
+        QVERIFY2(label->contentsRect().width() >= readable,
+                 qPrintable(QStringLiteral("%1 < %2").arg(label->contentsRect().width()).arg(readable)));
         // Every line of the text fits the label, and the lines together fit its height: nothing is cut.
         QVERIFY2(label->minimumWidth() <= label->contentsRect().width(),
                  qPrintable(QStringLiteral("%1 > %2").arg(label->minimumWidth()).arg(label->contentsRect().width())));
