@@ -124,6 +124,7 @@ private Q_SLOTS:
     void topButtonsOpenTheirWindowsModally_data();
     void topButtonsOpenTheirWindowsModally();
     void windowAsDesigned();
+    void framesHoldTheirControlsApart();
     void comPortListShowsTheScanner();
 };
 
@@ -424,6 +425,34 @@ void TestForm12::topButtonsOpenTheirWindowsModally()
     QVERIFY(run.messages().isEmpty());
     // Without a window manager nobody else hands the keyboard back to the wizard.
     QTRY_COMPARE(QApplication::activeWindow(), run.window.get());
+}
+
+// Every control within its frame, none over another, and no frame across its captioned parent's border.
+void TestForm12::framesHoldTheirControlsApart()
+{
+    WizardRun run(DownloadConfig::wizardDefaults());
+    run.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(run.window.get()));
+    for (const QGroupBox *frame : run.window->findChildren<QGroupBox *>()) {
+        const auto *outer = qobject_cast<QGroupBox *>(frame->parentWidget());
+        if (outer && !outer->title().isEmpty())
+            QVERIFY2(frame->y() >= outer->fontMetrics().height(),
+                     qPrintable(QStringLiteral("%1 at %2 crosses %3's caption")
+                                    .arg(frame->objectName())
+                                    .arg(frame->y())
+                                    .arg(outer->objectName())));
+        QList<const QWidget *> shown;
+        for (const QWidget *child : frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible())
+                shown << child;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            QVERIFY2(frame->rect().contains(shown[i]->geometry()),
+                     qPrintable(shown[i]->objectName() + QStringLiteral(" leaves ") + frame->objectName()));
+            for (qsizetype j = i + 1; j < shown.size(); ++j)
+                QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()),
+                         qPrintable(shown[i]->objectName() + QStringLiteral(" over ") + shown[j]->objectName()));
+        }
+    }
 }
 
 void TestForm12::windowAsDesigned()

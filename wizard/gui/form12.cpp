@@ -25,7 +25,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <map>
@@ -189,6 +192,40 @@ const std::vector<FormRow> &formRows()
     return rows;
 }
 
+// A frame's places count from its top edge, where the old toolkit drew the caption on the border line; here the caption
+// stands above the line. A frame inside a captioned frame would then cross its parent's border: it starts below the
+// caption instead, keeps its bottom, and its buttons share the height left evenly.
+void keepInnerFramesBelowCaptions(QWidget *window)
+{
+    for (QGroupBox *inner : window->findChildren<QGroupBox *>()) {
+        auto *outer = qobject_cast<QGroupBox *>(inner->parentWidget());
+        if (!outer || outer->title().isEmpty())
+            continue;
+        QStyleOptionGroupBox option;
+        option.initFrom(outer);
+        option.text = outer->title();
+        option.textAlignment = outer->alignment();
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        option.lineWidth = 1;
+        const int below =
+            outer->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, outer).bottom() + 2;
+        const QRect place = inner->geometry();
+        if (place.top() >= below)
+            continue;
+        inner->setGeometry(place.adjusted(0, below - place.top(), 0, 0));
+        const QList<QWidget *> buttons = inner->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        int taken = 0;
+        for (const QWidget *button : buttons)
+            taken += button->height();
+        const int gap = std::max(0, (inner->height() - taken) / int(buttons.size() + 1));
+        int y = gap;
+        for (QWidget *button : buttons) {
+            button->move(button->x(), y);
+            y += button->height() + gap;
+        }
+    }
+}
+
 } // namespace
 
 Form12::Form12(QStringList locations, QWidget *parent) : QWidget(parent), m_locations(std::move(locations))
@@ -298,6 +335,7 @@ QHash<QByteArray, QWidget *> Form12::buildControls()
         if (row.hidden)
             made->hide();
     }
+    keepInnerFramesBelowCaptions(this);
     return named;
 }
 
