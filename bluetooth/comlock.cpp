@@ -5,7 +5,7 @@
 #include "fileio.h"
 #include "linkmessages.h"
 #include "privatefolder.h"
-#include "useraccount.h"
+#include "runtimefolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,13 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Without a session's runtime folder (a cron job, su, a bare ssh login), the locks go to a folder of the user's own in
-// the temporary folder, named as Qt names its own fallback.
-QString fallbackRuntimeFolder()
-{
-    return QDir::tempPath() + QStringLiteral("/runtime-") + currentUserAccount().displayName();
-}
 
 // In the temporary folder anyone may have made that folder first, or put a link there: only a real folder of this
 // user's that nobody else may enter will do. Made when missing. The same for XDG_RUNTIME_DIR, which su or sudo -E
@@ -48,10 +41,7 @@ bool privateFolder(const QString &folder, QString &why)
 
 QString ComLock::folder()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty())
-        return fallbackRuntimeFolder() + QStringLiteral("/zorvalinex");
-    return runtime + QStringLiteral("/zorvalinex");
+    return suiteRuntimeFolder();
 }
 
 QString ComLock::pathFor(int portNumber)
@@ -71,14 +61,13 @@ ComLock::Result ComLock::acquire(int portNumber, qint64 holderPid)
     }
     const QString path = pathFor(portNumber);
     const QString lockFolder = folder();
-    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty()) {
+    const QString runtime = userRuntimeFolder();
+    if (runtimeFolderIsFallback()) {
         static bool warned = false;
         if (!warned) {
             warned = true;
-            qWarning("%s", qPrintable(LinkMessages::noRuntimeFolder(fallbackRuntimeFolder())));
+            qWarning("%s", qPrintable(LinkMessages::noRuntimeFolder(runtime)));
         }
-        runtime = fallbackRuntimeFolder();
     }
     if (!privateFolder(runtime, m_errorText) || !privateFolder(lockFolder, m_errorText))
         return Result::Failed;

@@ -56,3 +56,25 @@ void offerNoMaximise(QWidget *window)
     flags &= ~(Qt::WindowMaximizeButtonHint | Qt::WindowFullscreenButtonHint);
     window->setWindowFlags(flags);
 }
+
+void cascadeCopy(QWidget *window, int copy)
+{
+    // About a title bar's height: each copy's title stays in sight above the next.
+    constexpr int Step = 32;
+    if (copy <= 0)
+        return;
+    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    QRect frame = window->frameGeometry();
+    frame.translate(copy * Step, copy * Step);
+    if (!available.isEmpty()) {
+        // Past the screen's edge the cascade starts again from its corner.
+        if (frame.right() > available.right())
+            frame.moveLeft(available.left() +
+                           (frame.left() - available.left()) % std::max(1, available.width() - frame.width()));
+        if (frame.bottom() > available.bottom())
+            frame.moveTop(available.top() +
+                          (frame.top() - available.top()) % std::max(1, available.height() - frame.height()));
+    }
+    window->move(frame.topLeft());
+}

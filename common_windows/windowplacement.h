@@ -16,3 +16,7 @@ int execModal(QDialog &dialog);
 // A window of one size has nothing to maximise: the window manager is told to offer no maximise button. Called
 // before the window is first shown.
 void offerNoMaximise(QWidget *window);
+
+// The copy-th of a program's windows open at once (0 for the first) stands that many steps right and down of where
+// the first stands, so that copies never hide each other exactly; kept on the screen.
+void cascadeCopy(QWidget *window, int copy);

@@ -4,12 +4,15 @@
 #include "configlocations.h"
 #include "dravonmessages.h"
 #include "endnotifier.h"
+#include "instanceslot.h"
 #include "mainwindow.h"
 #include "messagebox.h"
 #include "programname.h"
 #include "rawbackup.h"
 #include "runlog.h"
+#include "runtimefolder.h"
 #include "stopsignals.h"
+#include "windowplacement.h"
 
 #include <QApplication>
 
@@ -29,6 +32,9 @@ int main(int argc, char *argv[])
         MessageBox::answerUnattended();
     StopSignals stopSignals;
     MainWindow window(configLocations(), RawBackup::defaultFolder());
+    // Two jobs downloading at once open side by side, not one exactly over the other.
+    const InstanceSlot copy(suiteRuntimeFolder() + QStringLiteral("/copies"), QStringLiteral("Dravon"));
+    cascadeCopy(&window, copy.number());
     QObject::connect(&stopSignals, &StopSignals::arrived, &window, &MainWindow::stopBySystem);
     const auto tellWhatHappened = [&] {
         const QString summary = window.endSummary();
