@@ -290,6 +290,108 @@ Finding portServiceFinding(const PortServiceView &service)
             {}};
 }
 
+// The COM numbers that ports.conf gives to a Bluetooth scanner.
+QList<int> bluetoothNumbers(const QList<PortMapEntry> &entries)
+{
+    QList<int> numbers;
+    for (const PortMapEntry &entry : entries)
+        if (entry.target.isBluetooth())
+            numbers << entry.number;
+    return numbers;
+}
+
+// The computer's side: bluetoothd, and while it runs, its adapters and the paired devices without a COM number.
+// needing: the Bluetooth COM numbers of ports.conf.
+QList<Finding> computerFindings(const SystemView &view, const QList<PortMapEntry> &entries, const QList<int> &needing,
+                                int dravonPort)
+{
+    const BluetoothView &bluetooth = view.bluetooth;
+    const bool dravonBluetooth = dravonPort > 0 && needing.contains(dravonPort);
+    QList<Finding> findings = bluetoothdFindings(bluetooth, needing, dravonBluetooth);
+    if (bluetooth.state != BluetoothView::State::Running)
+        return findings;
+    findings << adapterFindings(bluetooth.objects, !needing.isEmpty(), dravonBluetooth);
+    // A paired scanner without a number is most likely the one Dravon's settings wait for.
+    const bool dravonPortFree = dravonPort > 0 && dravonPort <= PortMapFile::LastPort &&
+                                !view.portMap.target(dravonPort) &&
+                                !QFileInfo::exists(view.ports.deviceFor(dravonPort));
+    // Nothing paired is no fault until ports.conf names a scanner; without an adapter, that finding says it all.
+    const bool pairingPossible = !bluetooth.objects.adapters.isEmpty();
+    findings << pairedFindings(view, entries, dravonPortFree ? dravonPort : 0,
+                               pairingPossible ? weight(dravonBluetooth, !needing.isEmpty()) : Finding::Level::Ok);
+    return findings;
+}
+
+// An entry that names a device file. Whether Dravon's device exists, and whether it may be opened, is for Ports to
+// say.
+Finding deviceEntryFinding(const PortMapEntry &entry, bool isDravons)
+{
+    const QString subject = M::comSubject(entry.number, isDravons);
+    const QString origin = M::entryOrigin(entry.file, entry.line);
+    if (isDravons || QFileInfo::exists(entry.target.value))
+        return {Finding::Level::Ok, M::deviceEntry(subject, entry.target.value, origin), {}};
+    return {Finding::Level::Warning,
+            M::deviceEntryMissing(subject, entry.target.value, origin),
+            {M::plugInOrReassign(entry.number)}};
+}
+
+// An entry that names a Bluetooth scanner, and what stands between the programs and it (for Dravon's own, also a
+// program that holds its number or the profile).
+Finding bluetoothEntryFinding(const SystemView &view, const PortMapEntry &entry, const QList<PortMapEntry> &entries,
+                              bool isDravons, BluetoothObstacle *obstacle)
+{
+    const QString subject = M::comSubject(entry.number, isDravons);
+    const QString origin = M::entryOrigin(entry.file, entry.line);
+    QString name;
+    *obstacle = judge(view.bluetooth, entry.target.value, &name);
+    const QString scanner = M::scanner(name, entry.target.value);
+    if (*obstacle == BluetoothObstacle::None && isDravons) {
+        const Finding held = heldFinding(view, entry, scanner, entries, obstacle);
+        if (!held.text.isEmpty())
+            return held;
+    }
+    if (*obstacle == BluetoothObstacle::None)
+        return {Finding::Level::Ok, M::bluetoothEntryUsable(subject, scanner, origin),
+                isDravons ? QStringList{M::NoTtySteps} : QStringList()};
+    return {weight(isDravons, true),
+            M::bluetoothEntryBlocked(subject, scanner, origin, bluetoothReason(*obstacle, entry.target.value)),
+            scannerFix(*obstacle)};
+}
+
+// Each entry of ports.conf judged, in the file's order; Dravon's own apart, as the section ends with it.
+struct EntryFindings
+{
+    QList<Finding> others;
+    std::optional<Finding> dravons;
+    BluetoothObstacle dravonsObstacle = BluetoothObstacle::None; // when Dravon's entry is a Bluetooth scanner
+};
+
+EntryFindings entryFindings(const SystemView &view, const QList<PortMapEntry> &entries, int dravonPort)
+{
+    const bool running = view.bluetooth.state == BluetoothView::State::Running;
+    EntryFindings judged;
+    for (const PortMapEntry &entry : entries) {
+        const bool isDravons = entry.number == dravonPort;
+        Finding finding;
+        if (!entry.target.isBluetooth()) {
+            finding = deviceEntryFinding(entry, isDravons);
+        } else {
+            // Without bluetoothd nothing more is known of the other scanners; its own line names them.
+            if (!running && !isDravons)
+                continue;
+            BluetoothObstacle obstacle = BluetoothObstacle::None;
+            finding = bluetoothEntryFinding(view, entry, entries, isDravons, &obstacle);
+            if (isDravons)
+                judged.dravonsObstacle = obstacle;
+        }
+        if (isDravons)
+            judged.dravons = finding;
+        else
+            judged.others << finding;
+    }
+    return judged;
+}
+
 } // namespace
 
 QString bluetoothReason(BluetoothObstacle obstacle, const QString &address)
@@ -320,79 +422,23 @@ QString bluetoothReason(BluetoothObstacle obstacle, const QString &address)
 
 BluetoothResult checkBluetooth(const SystemView &view, int dravonPort)
 {
+    const QList<PortMapEntry> entries = view.portMap.entries();
+    const QList<int> needing = bluetoothNumbers(entries);
+    const EntryFindings judged = entryFindings(view, entries, dravonPort);
+
     BluetoothResult result;
     result.section.title = M::BluetoothTitle;
+    result.obstacle = judged.dravonsObstacle;
+    result.status = statusOf(judged.dravonsObstacle);
     QList<Finding> &findings = result.section.findings;
-    const BluetoothView &bluetooth = view.bluetooth;
-    const QList<PortMapEntry> entries = view.portMap.entries();
-
-    QList<int> needing;
-    for (const PortMapEntry &entry : entries)
-        if (entry.target.isBluetooth())
-            needing << entry.number;
-    const bool dravonBluetooth = dravonPort > 0 && needing.contains(dravonPort);
-    const bool running = bluetooth.state == BluetoothView::State::Running;
-
-    findings << bluetoothdFindings(bluetooth, needing, dravonBluetooth);
-    if (running) {
-        findings << adapterFindings(bluetooth.objects, !needing.isEmpty(), dravonBluetooth);
-        // A paired scanner without a number is most likely the one Dravon's settings wait for.
-        const bool dravonPortFree = dravonPort > 0 && dravonPort <= PortMapFile::LastPort &&
-                                    !view.portMap.target(dravonPort) &&
-                                    !QFileInfo::exists(view.ports.deviceFor(dravonPort));
-        // Nothing paired is no fault until ports.conf names a scanner; without an adapter, that finding says it all.
-        const bool pairingPossible = !bluetooth.objects.adapters.isEmpty();
-        findings << pairedFindings(view, entries, dravonPortFree ? dravonPort : 0,
-                                   pairingPossible ? weight(dravonBluetooth, !needing.isEmpty()) : Finding::Level::Ok);
-    }
-
-    std::optional<Finding> dravons;
-    for (const PortMapEntry &entry : entries) {
-        const bool isDravons = entry.number == dravonPort;
-        const QString subject = M::comSubject(entry.number, isDravons);
-        const QString origin = M::entryOrigin(entry.file, entry.line);
-        Finding finding;
-        if (!entry.target.isBluetooth()) {
-            // Whether Dravon's device exists, and whether it may be opened, is for Ports to say.
-            finding = isDravons || QFileInfo::exists(entry.target.value)
-                          ? Finding{Finding::Level::Ok, M::deviceEntry(subject, entry.target.value, origin), {}}
-                          : Finding{Finding::Level::Warning,
-                                    M::deviceEntryMissing(subject, entry.target.value, origin),
-                                    {M::plugInOrReassign(entry.number)}};
-        } else {
-            // Without bluetoothd nothing more is known of the other scanners; its own line names them.
-            if (!running && !isDravons)
-                continue;
-            QString name;
-            BluetoothObstacle obstacle = judge(bluetooth, entry.target.value, &name);
-            const QString scanner = M::scanner(name, entry.target.value);
-            if (obstacle == BluetoothObstacle::None && isDravons)
-                finding = heldFinding(view, entry, scanner, entries, &obstacle);
-            if (obstacle == BluetoothObstacle::None)
-                finding = {Finding::Level::Ok, M::bluetoothEntryUsable(subject, scanner, origin),
-                           isDravons ? QStringList{M::NoTtySteps} : QStringList()};
-            else if (finding.text.isEmpty())
-                finding = {
-                    weight(isDravons, true),
-                    M::bluetoothEntryBlocked(subject, scanner, origin, bluetoothReason(obstacle, entry.target.value)),
-                    scannerFix(obstacle)};
-            if (isDravons) {
-                result.obstacle = obstacle;
-                result.status = statusOf(obstacle);
-            }
-        }
-        if (isDravons)
-            dravons = finding;
-        else
-            findings << finding;
-    }
+    findings << computerFindings(view, entries, needing, dravonPort);
+    findings << judged.others;
     findings << passedOverFindings(view.portMap);
     if (!needing.isEmpty())
         findings << portServiceFinding(view.portService);
-
     // Last, what Dravon's port is: a Bluetooth scanner, or a device that Ports judges.
-    if (dravons)
-        findings << *dravons;
+    if (judged.dravons)
+        findings << *judged.dravons;
     else if (dravonPort > 0)
         findings << Finding{
             Finding::Level::Ok, M::dravonsPortIsDevice(dravonPort, view.ports.deviceFor(dravonPort)), {}};
