@@ -2,16 +2,14 @@
 
 #include "scannerportswindow.h"
 
-#include "bluezdirectory.h"
 #include "messagebox.h"
 #include "portsmessages.h"
+#include "scannerportslist.h"
 #include "setupchecks.h"
 #include "setupcheckwindow.h"
 #include "waits.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -59,7 +57,7 @@ QPushButton *button(const QString &caption, QWidget *parent)
 } // namespace
 
 ScannerPortsWindow::ScannerPortsWindow(QWidget *parent)
-    : QWidget(parent), m_directory(new BluezDirectory(this)), m_stop(std::make_unique<StopFlag>())
+    : QWidget(parent), m_list(new ScannerPortsList(this)), m_stop(std::make_unique<StopFlag>())
 {
     setObjectName(QStringLiteral("ScannerPorts"));
     setWindowTitle(PortsMessages::WindowTitle);
@@ -123,25 +121,8 @@ ScannerPortsWindow::ScannerPortsWindow(QWidget *parent)
     layout->addWidget(m_result);
     resize(820, 360);
 
-    connect(m_directory, &BluezDirectory::changed, this, &ScannerPortsWindow::refresh);
-    // ports.conf changed elsewhere (zorvalinex-ports assign in a terminal) shows at once. It is replaced whole when
-    // written, which ends a watch on the file itself: its folder is watched too, and the file watched again.
-    m_portsFile = new QFileSystemWatcher(this);
-    const auto watchPortsFile = [this] {
-        const QString file = PortMap::userFilePath();
-        const QString folder = QFileInfo(file).absolutePath();
-        if (QFileInfo::exists(folder) && !m_portsFile->directories().contains(folder))
-            m_portsFile->addPath(folder);
-        if (QFileInfo::exists(file) && !m_portsFile->files().contains(file))
-            m_portsFile->addPath(file);
-    };
-    watchPortsFile();
-    const auto portsFileChanged = [this, watchPortsFile] {
-        watchPortsFile();
-        refresh();
-    };
-    connect(m_portsFile, &QFileSystemWatcher::fileChanged, this, portsFileChanged);
-    connect(m_portsFile, &QFileSystemWatcher::directoryChanged, this, portsFileChanged);
+    // ports.conf changed elsewhere (zorvalinex-ports assign in a terminal) shows at once, as a change of bluetoothd's.
+    connect(m_list, &ScannerPortsList::changed, this, &ScannerPortsWindow::refresh);
     connect(m_table, &QTableWidget::itemSelectionChanged, this, &ScannerPortsWindow::showSelection);
     connect(m_assign, &QPushButton::clicked, this, &ScannerPortsWindow::assign);
     connect(m_remove, &QPushButton::clicked, this, &ScannerPortsWindow::remove);
@@ -149,7 +130,7 @@ ScannerPortsWindow::ScannerPortsWindow(QWidget *parent)
     connect(m_checkButton, &QPushButton::clicked, this, &ScannerPortsWindow::checkSetUp);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     applyRules();
-    m_directory->start();
+    m_list->start();
 }
 
 ScannerPortsWindow::~ScannerPortsWindow()
@@ -181,9 +162,9 @@ void ScannerPortsWindow::refresh()
     // The same scanner stays picked while the list changes under it.
     const ScannerRow *picked = selectedRow();
     const QString pickedAddress = picked ? picked->address : QString();
-    m_status->setVisible(!m_directory->isAvailable() && m_directory->isLoaded());
+    m_status->setVisible(m_list->bluetoothMissing());
     m_status->setText(PortsMessages::NoBluetooth);
-    m_rows = scannerRows(m_directory->objects(), PortMap::load(), m_directory->isAvailable());
+    m_rows = m_list->rows();
     const QSignalBlocker quiet(m_table);
     m_table->setRowCount(static_cast<int>(m_rows.size()));
     for (int row = 0; row < m_rows.size(); ++row) {

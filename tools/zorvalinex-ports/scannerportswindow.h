@@ -10,19 +10,18 @@
 #include <functional>
 #include <memory>
 
-class BluezDirectory;
-class QFileSystemWatcher;
 class QLabel;
 class QPushButton;
 class QSpinBox;
 class QThread;
 class QTableWidget;
+class ScannerPortsList;
 class SetupCheckWindow;
 class StopFlag;
 
-// The window "Scanner ports": the paired devices as bluetoothd lists them, kept current, and the COM number each
-// has in ports.conf; Assign, Remove and Test act on the scanner picked in the list. Check set-up shows the set-up
-// check's report in a window of its own.
+// The window "Scanner ports": the paired devices as bluetoothd lists them and the COM number each has in ports.conf,
+// kept current by ScannerPortsList; Assign, Remove and Test act on the scanner picked in the list. Check set-up shows
+// the set-up check's report in a window of its own.
 class ScannerPortsWindow : public QWidget
 {
     Q_OBJECT
@@ -47,7 +46,7 @@ private:
     void checkSetUp();
     void applyRules();
 
-    BluezDirectory *m_directory = nullptr;
+    ScannerPortsList *m_list = nullptr;
     QList<ScannerRow> m_rows;
     QLabel *m_status = nullptr;
     QTableWidget *m_table = nullptr;
@@ -56,7 +55,6 @@ private:
     QPushButton *m_remove = nullptr;
     QPushButton *m_test = nullptr;
     QLabel *m_result = nullptr;
-    QFileSystemWatcher *m_portsFile = nullptr;
     SetupCheckWindow *m_checkWindow = nullptr;
     QPushButton *m_checkButton = nullptr;
     QThread *m_checkThread = nullptr; // the set-up check, while it runs
