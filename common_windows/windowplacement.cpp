@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -33,7 +34,16 @@ void centreOnOpener(QWidget *window, const QWidget *opener)
 int execModal(QDialog &dialog)
 {
     const QPointer<QWidget> focused = QApplication::focusWidget();
-    const int result = dialog.exec();
+    // As QDialog::exec(), but a window closed while it is still being shown (a stop that arrives during show(),
+    // whose events it may run) ends the wait: exec() would start its loop after that and wait for ever.
+    QEventLoop loop;
+    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    dialog.setResult(0);
+    dialog.setModal(true);
+    dialog.show();
+    if (dialog.isVisible())
+        loop.exec(QEventLoop::DialogExec);
+    const int result = dialog.result();
     // Without a window manager nobody else activates the opener again: the keyboard would stay with the closed
     // window, and the focus a caller puts on a box after the message would never be seen.
     if (QWidget *opener = dialog.parentWidget(); opener && opener->window()->isVisible()) {
