@@ -46,14 +46,16 @@ Waited wait(FakeBluez &fake, const QString &config, const QString &backups, int 
 {
     fake.ok(QStringLiteral("SetConnectDelay"), {Scanner, uint(answerAfterMs)});
     Waited waited;
-    MainWindow window({config}, backups);
-    if (!window.startUp()) {
-        std::fprintf(stderr, "Dravon did not start: %s\n", qPrintable(window.endSummary()));
+    MainWindow window;
+    DownloadRun run({config}, backups, window);
+    window.connectToRun(run);
+    if (!run.startUp()) {
+        std::fprintf(stderr, "Dravon did not start: %s\n", qPrintable(run.endSummary()));
         return waited;
     }
     window.show();
     QEventLoop ended;
-    QObject::connect(&window, &MainWindow::finished, &ended, [&](int code) {
+    QObject::connect(&run, &DownloadRun::finished, &ended, [&](int code) {
         waited.exitCode = code;
         ended.quit();
     });
@@ -69,7 +71,7 @@ Waited wait(FakeBluez &fake, const QString &config, const QString &backups, int 
         waited.cpuSeconds = cpuSeconds() - cpuAtStart;
         waited.wallSeconds = double(wall.nsecsElapsed()) / 1e9;
         waited.attempts = fake.connectAttempts(Scanner).size() - attemptsBefore;
-        window.stopBySystem(SIGTERM);
+        run.stopBySystem(SIGTERM);
     });
     ended.exec();
     return waited;

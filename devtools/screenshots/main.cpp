@@ -174,8 +174,10 @@ bool dravon(const QDir &out)
     if (!writeConfigFile(cfg, config))
         return false;
     QTemporaryDir backups;
-    MainWindow window({cfg}, backups.path());
-    if (!window.startUp())
+    MainWindow window;
+    DownloadRun run({cfg}, backups.path(), window);
+    window.connectToRun(run);
+    if (!run.startUp())
         return false;
     window.show();
     const auto *bar = window.findChild<QProgressBar *>(QStringLiteral("PB1"));
@@ -191,7 +193,7 @@ bool dravon(const QDir &out)
         window.close();
     });
     watch.start(ProgressPollMs);
-    QSignalSpy ended(&window, &MainWindow::finished);
+    QSignalSpy ended(&run, &DownloadRun::finished);
     waitUntil([&] { return !ended.isEmpty(); });
     return saved;
 }

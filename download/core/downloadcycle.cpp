@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 using CommandFrame::Op;
 
@@ -92,8 +93,8 @@ CycleResult DownloadCycle::run()
 
 CycleResult DownloadCycle::finishDownload(const RecordDownload &download)
 {
-    if (m_result.recordTotal > m_view.barValue()) {
-        m_view.setBarValue(m_result.recordTotal);
+    if (download.barValue() < download.barMaximum()) {
+        m_view.showProgress(download.barMaximum(), download.barMaximum());
         if (!m_steps.events())
             return finishEnded();
     }
@@ -218,7 +219,7 @@ bool DownloadCycle::endsOnBusyFile(FileStep step, KeptReason::Code failure)
     // Another program holds the file: stop here, the records stay on the scanner. Any other failure only keeps
     // the scanner's memory.
     if (step == FileStep::Busy) {
-        m_view.reportBusyFile();
+        m_view.reportBusyFile(QFileInfo(m_writer.path()).absoluteFilePath(), m_writer.failure());
         m_steps.port().closePort();
         m_result.end = CycleEnd::FileBusy;
         return true;

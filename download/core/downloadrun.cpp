@@ -2,6 +2,7 @@
 
 #include "downloadrun.h"
 
+#include "portmessages.h"
 #include "rawbackup.h"
 #include "serialport.h"
 
@@ -32,6 +33,11 @@ bool DownloadRun::startUp()
     // "Waiting..." is up: the first query goes out once it has been read.
     m_cycleTimer->start(m_timing.StartDelayMs);
     return true;
+}
+
+bool DownloadRun::isPortOpen() const
+{
+    return m_port->isOpen();
 }
 
 QString DownloadRun::endSummary() const
@@ -68,14 +74,14 @@ void DownloadRun::reportEnd()
 {
     switch (m_result.end) {
     case CycleEnd::RecordsKept:
-        m_view.reportRecordsKept(m_result);
+        m_view.reportRecordsKept(m_result, m_startup.context().outputPath);
         break;
     case CycleEnd::LinkLost:
-        m_view.reportLinkLost(m_result);
+        m_view.reportLinkLost(m_result, m_startup.context().outputPath);
         break;
     case CycleEnd::CannotConnect:
         // The same box as a start that could not open the port.
-        m_view.reportCannotConnect();
+        m_view.reportCannotConnect(PortMessages::openFailure(*m_port));
         break;
     default:
         break;

@@ -24,14 +24,15 @@ class SerialPort;
 class RunView : public StartupView, public DownloadView
 {
 public:
-    // The system stopped the run: close the window or box that is up, if any (the splash, the overwrite question, an
-    // end box), so that the step waiting on it goes on and sees the stop.
+    // The system stopped the run: close the window or box this view opened that is up, if any (the splash, the
+    // overwrite question, an end box), so that the step waiting on it goes on and sees the stop.
     virtual void closeDialogs() = 0;
-    // The box of a cycle that ended with the records kept on the scanner, with a lost link, or with a Bluetooth
-    // link that cannot be made; it returns once the operator closed it.
-    virtual void reportRecordsKept(const CycleResult &result) = 0;
-    virtual void reportLinkLost(const CycleResult &result) = 0;
-    virtual void reportCannotConnect() = 0;
+    // The box of a cycle that ended with the records kept on the scanner, with a lost link (both about the output
+    // file, its full path), or with a Bluetooth link that cannot be made (why, in the suite's words); it returns once
+    // the operator closed it.
+    virtual void reportRecordsKept(const CycleResult &result, const QString &outputPath) = 0;
+    virtual void reportLinkLost(const CycleResult &result, const QString &outputPath) = 0;
+    virtual void reportCannotConnect(const QString &portFailure) = 0;
     // The run is over and its port closed: the window goes away.
     virtual void finish() = 0;
 };
@@ -64,16 +65,13 @@ public:
     void stopBySystem(int signal);
 
     bool isOver() const { return m_ended; }
+    bool isPortOpen() const;
     ExitStatus exitStatus() const { return m_exitStatus; }
     const CycleResult &result() const { return m_result; }
     // One line for standard error saying what the run did.
     QString endSummary() const;
     // The desktop notification saying the same, for a user who started the program from the desktop.
     EndNotice endNotice() const;
-
-    // What the view words its texts from.
-    StartupSequence &startup() { return m_startup; }
-    const SerialPort &port() const { return *m_port; }
 
 Q_SIGNALS:
     // The run is over: the view finished and the port closed. exitCode is an ExitStatus.

@@ -25,9 +25,10 @@ public:
     virtual void showPortCaption(int portNumber) = 0;
     // The window caption once records were counted: the output file as kovwiz.cfg names it.
     virtual void showOutputFileCaption(const QString &outputFile) = 0;
-    virtual void setBarMaximum(int maximum) = 0;
-    virtual void setBarValue(int value) = 0;
-    virtual int barValue() const = 0;
-    // The output file is held by another program: tell the operator before the program ends.
-    virtual void reportBusyFile() = 0;
+    // The bar: value records of maximum, never above it (more records than announced leave it full). The run keeps
+    // the count; the view only draws it.
+    virtual void showProgress(int value, int maximum) = 0;
+    // The output file (its full path) is held by another program, or the system refused it with systemError: tell the
+    // operator before the program ends.
+    virtual void reportBusyFile(const QString &outputPath, const QString &systemError) = 0;
 };

@@ -8,6 +8,8 @@
 #include "outputfilewriter.h"
 #include "recordformatter.h"
 
+#include <algorithm>
+
 using CommandFrame::Op;
 
 RecordDownload::RecordDownload(const RecordFormatter &formatter, OutputFileWriter &writer, DownloadView &view,
@@ -20,7 +22,8 @@ RecordDownload::RecordDownload(const RecordFormatter &formatter, OutputFileWrite
 
 RecordDownload::End RecordDownload::run(bool quantityMode)
 {
-    m_view.setBarMaximum(std::max(m_result.recordTotal, 0));
+    m_barMaximum = std::max(m_result.recordTotal, 0);
+    m_view.showProgress(m_barValue, m_barMaximum);
     flushInput(m_steps.port());
     if (!m_steps.port().sendBytes(CommandFrame::command(Op::Download)))
         return End::NotSent;
@@ -147,7 +150,9 @@ void RecordDownload::showProgress()
         m_shownChanged = false;
     }
     if (m_counter != m_shownCounter) {
-        m_view.setBarValue(m_counter);
+        // More records than announced leave the bar full.
+        m_barValue = std::clamp(m_counter, 0, m_barMaximum);
+        m_view.showProgress(m_barValue, m_barMaximum);
         m_shownCounter = m_counter;
     }
 }

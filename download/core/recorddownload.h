@@ -39,6 +39,9 @@ public:
     End run(bool quantityMode);
     // The bytes exactly as the scanner sent them, for the raw backup.
     const QByteArray &raw() const { return m_raw; }
+    // The bar as last shown: records of the announced total, never above it.
+    int barValue() const { return m_barValue; }
+    int barMaximum() const { return m_barMaximum; }
 
     // How often window events run while records stream in; Esc acts within this time.
     static constexpr int UiTickMs = 25;
@@ -65,6 +68,8 @@ private:
 
     int m_counter = 0;
     int m_shownCounter = -1;
+    int m_barValue = 0;
+    int m_barMaximum = 0;
     QByteArray m_shown;
     bool m_shownChanged = false;
     QByteArray m_raw;

@@ -3,6 +3,7 @@
 #include "startupsequence.h"
 
 #include "configfile.h"
+#include "portmessages.h"
 #include "runstop.h"
 #include "serialport.h"
 #include "startuppolicy.h"
@@ -47,6 +48,12 @@ std::optional<StartProblem> StartupSequence::end(SerialPort &port, StartProblem 
     return problem;
 }
 
+StartFacts StartupSequence::facts(const SerialPort &port) const
+{
+    return {m_context.configuration, m_config.BaudRate, m_config.ComPort,
+            port.openError() == SerialPort::OpenError::None ? QString() : PortMessages::openFailure(port)};
+}
+
 std::optional<StartProblem> StartupSequence::run(SerialPort &port, StartupView &view, const RunStop &stop)
 {
     const LoadedConfig loaded = loadConfig(m_locations);
@@ -60,7 +67,7 @@ std::optional<StartProblem> StartupSequence::run(SerialPort &port, StartupView &
         if (stop.isRaised())
             return end(port, stoppedBySystem(stop));
         const StartProblem problem = problemFor(opened);
-        view.reportRefused(problem);
+        view.reportRefused(problem, facts(port));
         return end(port, problem);
     }
 
@@ -70,7 +77,7 @@ std::optional<StartProblem> StartupSequence::run(SerialPort &port, StartupView &
         return end(port, stoppedBySystem(stop));
 
     if (policy.existingFile(*m_writer).code == StartupPolicy::Code::AskOverwrite) {
-        const bool overwrite = view.confirmOverwrite();
+        const bool overwrite = view.confirmOverwrite(m_context.outputPath);
         // A stop while the question was up closed it: its answer is nobody's.
         if (stop.isRaised())
             return end(port, stoppedBySystem(stop));
@@ -80,7 +87,7 @@ std::optional<StartProblem> StartupSequence::run(SerialPort &port, StartupView &
 
     if (const StartupPolicy::Check separators = policy.prepareFormatter(m_formatter); !separators.ok()) {
         const StartProblem problem = problemFor(separators);
-        view.reportRefused(problem);
+        view.reportRefused(problem, facts(port));
         return end(port, problem);
     }
 

@@ -17,17 +17,27 @@
 class RunStop;
 class SerialPort;
 
-// What the start-up shows and asks; the main window implements it before it is itself shown.
+// What a refusal at start-up words its detail from, told to the view with it.
+struct StartFacts
+{
+    QString configuration; // the settings file's full path, or the built-in values
+    QByteArray baudRate;   // BaudRate and ComPort as the settings give them
+    QByteArray comPort;
+    QString portFailure; // why the port did not open, in the suite's words
+};
+
+// What the start-up shows and asks; the main window implements it before it is itself shown. Everything it shows
+// comes with the call.
 class StartupView
 {
 public:
     virtual ~StartupView() = default;
     // The splash window, modal, for ms (CycleTiming::SplashMs); returns once it has closed.
     virtual void showSplash(int ms) = 0;
-    // "File exists! Overwrite ?" about the output file; true for Yes.
-    virtual bool confirmOverwrite() = 0;
+    // "File exists! Overwrite ?" about the output file (its full path); true for Yes.
+    virtual bool confirmOverwrite(const QString &outputPath) = 0;
     // The one message of a start that cannot go on (the program ends after it).
-    virtual void reportRefused(const StartProblem &problem) = 0;
+    virtual void reportRefused(const StartProblem &problem, const StartFacts &facts) = 0;
     // Ready: both status labels hidden and "Waiting..."; the run's Timer2 then waits CycleTiming::StartDelayMs.
     virtual void showWaiting() = 0;
 };
@@ -54,6 +64,7 @@ public:
 
 private:
     std::optional<StartProblem> end(SerialPort &port, StartProblem problem);
+    StartFacts facts(const SerialPort &port) const;
 
     QStringList m_locations;
     CycleTiming m_timing;

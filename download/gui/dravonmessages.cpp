@@ -2,8 +2,6 @@
 
 #include "dravonmessages.h"
 
-#include "serialport.h"
-
 namespace DravonMessages {
 
 QString stepText(DownloadView::Step step)
@@ -26,9 +24,9 @@ QString stepText(DownloadView::Step step)
     return {};
 }
 
-QString portDetail(const SerialPort &port)
+QString portDetail(const QString &portFailure)
 {
-    return PortMessages::openFailure(port) + QLatin1Char('\n') + RunCheck;
+    return portFailure + QLatin1Char('\n') + RunCheck;
 }
 
 } // namespace DravonMessages

@@ -10,8 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-class SerialPort;
-
 // Every text the download program shows in its windows and message boxes, in one place. The fixed main texts of the
 // boxes are followed, as their informative text, by the detail of this run: nobody reads standard error when Dravon
 // starts from the desktop. Texts that need no window (the reasons, the summary line) are in dravonnotices.h.
@@ -94,7 +92,7 @@ inline QString settingsDetail(const QString &configuration)
 }
 
 // Why the port did not open, and the set-up check that tells how to mend it.
-QString portDetail(const SerialPort &port);
+QString portDetail(const QString &portFailure);
 
 inline QString separatorDetail(const StartProblem &problem, const QString &configuration)
 {

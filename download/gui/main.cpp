@@ -31,24 +31,27 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIntValue("DRAVON_UNATTENDED") == 1)
         MessageBox::answerUnattended();
     StopSignals stopSignals;
-    MainWindow window(configLocations(), RawBackup::defaultFolder());
+    MainWindow window;
     // Two jobs downloading at once open side by side, not one exactly over the other.
     const InstanceSlot copy(suiteRuntimeFolder() + QStringLiteral("/copies"), QStringLiteral("Dravon"));
+    centreOnOpener(&window, nullptr);
     cascadeCopy(&window, copy.number());
-    QObject::connect(&stopSignals, &StopSignals::arrived, &window, &MainWindow::stopBySystem);
+    DownloadRun run(configLocations(), RawBackup::defaultFolder(), window);
+    window.connectToRun(run);
+    QObject::connect(&stopSignals, &StopSignals::arrived, &run, &DownloadRun::stopBySystem);
     const auto tellWhatHappened = [&] {
-        const QString summary = window.endSummary();
+        const QString summary = run.endSummary();
         std::fprintf(stderr, "%s\n", qPrintable(summary));
         RunLog(RunLog::defaultFolder()).append(summary);
         // Only when there is something to tell: at logout the session bus may be on its way out.
-        if (const EndNotice notice = window.endNotice(); notice.wanted())
+        if (const EndNotice notice = run.endNotice(); notice.wanted())
             EndNotifier(QDBusConnection::sessionBus()).post(notice);
     };
-    if (!window.startUp()) {
+    if (!run.startUp()) {
         tellWhatHappened();
-        return window.exitCode();
+        return static_cast<int>(run.exitStatus());
     }
-    QObject::connect(&window, &MainWindow::finished, &app, [&](int code) {
+    QObject::connect(&run, &DownloadRun::finished, &app, [&](int code) {
         tellWhatHappened();
         app.exit(code);
     });

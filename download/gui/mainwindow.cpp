@@ -55,8 +55,7 @@ void showElided(QLabel *label, const QByteArray &bytes)
 
 } // namespace
 
-MainWindow::MainWindow(QStringList configLocations, QString backupFolder, CycleTiming timing, QWidget *parent)
-    : QWidget(parent), m_run(std::move(configLocations), std::move(backupFolder), *this, timing)
+MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("scarico"));
     // No close box: Esc is the operator's way to stop the program.
@@ -64,7 +63,11 @@ MainWindow::MainWindow(QStringList configLocations, QString backupFolder, CycleT
     buildWindow();
     // Esc must act whichever child has the focus, and also when no window manager made us the active window.
     qApp->installEventFilter(this);
-    connect(&m_run, &DownloadRun::finished, this, &MainWindow::finished);
+}
+
+void MainWindow::connectToRun(DownloadRun &run)
+{
+    connect(this, &MainWindow::stopRequested, &run, &DownloadRun::stopByOperator);
 }
 
 MainWindow::~MainWindow() = default;
@@ -121,48 +124,39 @@ void MainWindow::showStep(Step step)
     shown->show();
 }
 
-bool MainWindow::startUp()
-{
-    if (!m_run.startUp())
-        return false;
-    centreOnOpener(this, nullptr);
-    return true;
-}
-
 void MainWindow::showSplash(int ms)
 {
-    SplashWindow splash(ms);
-    splash.exec();
+    // A child of this window, so that closeDialogs finds it.
+    SplashWindow splash(ms, this);
+    execModal(splash);
 }
 
-bool MainWindow::confirmOverwrite()
+// The start-up's boxes open before this window is shown; each is a child of it all the same, so that closeDialogs
+// finds it.
+bool MainWindow::confirmOverwrite(const QString &outputPath)
 {
-    return MessageBox::question(nullptr, DravonMessages::Title, DravonMessages::Overwrite,
-                                DravonMessages::fileDetail(m_run.startup().context().outputPath)) ==
-           MessageBox::Answer::Yes;
+    return MessageBox::question(this, DravonMessages::Title, DravonMessages::Overwrite,
+                                DravonMessages::fileDetail(outputPath)) == MessageBox::Answer::Yes;
 }
 
-void MainWindow::reportRefused(const StartProblem &problem)
+void MainWindow::reportRefused(const StartProblem &problem, const StartFacts &facts)
 {
-    const QString &configuration = m_run.startup().context().configuration;
     switch (problem.code) {
     case StartProblem::Code::BadSettings:
-        MessageBox::information(nullptr, DravonMessages::Title,
-                                DravonMessages::badSettings(m_run.startup().config().BaudRate),
-                                DravonMessages::settingsDetail(configuration));
+        MessageBox::information(this, DravonMessages::Title, DravonMessages::badSettings(facts.baudRate),
+                                DravonMessages::settingsDetail(facts.configuration));
         break;
     case StartProblem::Code::BadPortNumber:
-        MessageBox::information(nullptr, DravonMessages::Title,
-                                DravonMessages::badPort(m_run.startup().config().ComPort),
-                                DravonMessages::settingsDetail(configuration));
+        MessageBox::information(this, DravonMessages::Title, DravonMessages::badPort(facts.comPort),
+                                DravonMessages::settingsDetail(facts.configuration));
         break;
     case StartProblem::Code::CannotOpen:
-        MessageBox::information(nullptr, DravonMessages::Title, DravonMessages::UnableToConnect,
-                                DravonMessages::portDetail(m_run.port()));
+        MessageBox::information(this, DravonMessages::Title, DravonMessages::UnableToConnect,
+                                DravonMessages::portDetail(facts.portFailure));
         break;
     case StartProblem::Code::BadSeparator:
-        MessageBox::information(nullptr, DravonMessages::Title, DravonMessages::UnableToConnect,
-                                DravonMessages::separatorDetail(problem, configuration));
+        MessageBox::information(this, DravonMessages::Title, DravonMessages::UnableToConnect,
+                                DravonMessages::separatorDetail(problem, facts.configuration));
         break;
     case StartProblem::Code::Declined:
     case StartProblem::Code::SystemStopped:
@@ -177,35 +171,37 @@ void MainWindow::showWaiting()
     showStep(Step::Waiting);
 }
 
-void MainWindow::reportRecordsKept(const CycleResult &result)
+void MainWindow::reportRecordsKept(const CycleResult &result, const QString &outputPath)
 {
-    MessageBox::information(this, DravonMessages::Title, DravonMessages::recordsKept(result.keptReasons),
-                            DravonMessages::outcomeDetail(m_run.startup().context().outputPath, result.recordsInFile,
-                                                          result.recordTotal, result.fileError));
+    MessageBox::information(
+        this, DravonMessages::Title, DravonMessages::recordsKept(result.keptReasons),
+        DravonMessages::outcomeDetail(outputPath, result.recordsInFile, result.recordTotal, result.fileError));
 }
 
-void MainWindow::reportLinkLost(const CycleResult &result)
+void MainWindow::reportLinkLost(const CycleResult &result, const QString &outputPath)
 {
-    MessageBox::information(this, DravonMessages::Title, DravonMessages::linkLost(result.linkError),
-                            DravonMessages::outcomeDetail(m_run.startup().context().outputPath, result.recordsInFile,
-                                                          result.recordTotal, result.linkError));
+    MessageBox::information(
+        this, DravonMessages::Title, DravonMessages::linkLost(result.linkError),
+        DravonMessages::outcomeDetail(outputPath, result.recordsInFile, result.recordTotal, result.linkError));
 }
 
-void MainWindow::reportCannotConnect()
+void MainWindow::reportCannotConnect(const QString &portFailure)
 {
     MessageBox::information(this, DravonMessages::Title, DravonMessages::UnableToConnect,
-                            DravonMessages::portDetail(m_run.port()));
+                            DravonMessages::portDetail(portFailure));
 }
 
 void MainWindow::closeDialogs()
 {
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible())
+    // Only this window's own: the splash and the boxes it opened, never another window's of the same program.
+    for (QDialog *dialog : findChildren<QDialog *>())
+        if (dialog->isVisible())
             dialog->reject();
 }
 
 void MainWindow::finish()
 {
+    m_runOver = true;
     hide();
 }
 
@@ -214,7 +210,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         const auto *widget = qobject_cast<const QWidget *>(watched);
         if (widget && widget->window() == this) {
-            m_run.stopByOperator();
+            if (!m_runOver)
+                Q_EMIT stopRequested();
             return true;
         }
     }
@@ -224,9 +221,9 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     // Only a window manager can close us this way; treat it like Esc so nothing is erased half-way.
-    if (!m_run.isOver()) {
+    if (!m_runOver) {
         event->ignore();
-        m_run.stopByOperator();
+        Q_EMIT stopRequested();
         return;
     }
     event->accept();
@@ -268,25 +265,14 @@ void MainWindow::showOutputFileCaption(const QString &outputFile)
     setWindowTitle(DravonMessages::outputFileCaption(outputFile));
 }
 
-void MainWindow::setBarMaximum(int maximum)
+void MainWindow::showProgress(int value, int maximum)
 {
     m_bar->setMaximum(maximum);
+    m_bar->setValue(value);
 }
 
-void MainWindow::setBarValue(int value)
+void MainWindow::reportBusyFile(const QString &outputPath, const QString &systemError)
 {
-    // The bar never goes beyond its maximum: more records than announced leave it full.
-    m_bar->setValue(std::clamp(value, m_bar->minimum(), m_bar->maximum()));
-}
-
-int MainWindow::barValue() const
-{
-    return m_bar->value();
-}
-
-void MainWindow::reportBusyFile()
-{
-    MessageBox::information(
-        this, DravonMessages::BusyTitle, DravonMessages::Busy,
-        DravonMessages::busyDetail(m_run.startup().context().outputPath, m_run.startup().writer().failure()));
+    MessageBox::information(this, DravonMessages::BusyTitle, DravonMessages::Busy,
+                            DravonMessages::busyDetail(outputPath, systemError));
 }

@@ -2,7 +2,6 @@
 
 #pragma once
 
-#include "cycletiming.h"
 #include "downloadrun.h"
 
 #include <QHash>
@@ -12,29 +11,23 @@ class QGroupBox;
 class QLabel;
 class QProgressBar;
 
-// The download program's window `scarico`: it shows and asks what its DownloadRun tells it, and hands the run the
-// operator's Esc and the system's signals. The run decides everything else, down to the exit status.
-class MainWindow : public QWidget, private RunView
+// The download program's window `scarico`: the view of a DownloadRun (see connectToRun). It shows and asks what the
+// run tells it, with everything it shows given in the call, and asks the run to stop on the operator's Esc or when a
+// window manager closes it. The run decides everything else, down to the exit status.
+class MainWindow : public QWidget, public RunView
 {
     Q_OBJECT
 public:
-    MainWindow(QStringList configLocations, QString backupFolder, CycleTiming timing = {}, QWidget *parent = nullptr);
+    explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The run's start-up, then the window placed. False when the program must end before its window is shown;
-    // exitCode() then says why.
-    bool startUp();
-    // The system ends the run (SIGTERM or SIGHUP): as Esc, whatever is showing, with its own exit status.
-    void stopBySystem(int signal) { m_run.stopBySystem(signal); }
-    // An ExitStatus.
-    int exitCode() const { return static_cast<int>(m_run.exitStatus()); }
-    const CycleResult &result() const { return m_run.result(); }
-    QString endSummary() const { return m_run.endSummary(); }
-    EndNotice endNotice() const { return m_run.endNotice(); }
+    // The window's requests (stopRequested) go to the run, which was made with this window as its view. The caller
+    // keeps both, the window the longer.
+    void connectToRun(DownloadRun &run);
 
 Q_SIGNALS:
-    // The program is over; the window is hidden and the port closed. exitCode is an ExitStatus.
-    void finished(int exitCode);
+    // Esc, or the window closed by a window manager, while the run is not over.
+    void stopRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -45,8 +38,8 @@ private:
 
     // StartupView
     void showSplash(int ms) override;
-    bool confirmOverwrite() override;
-    void reportRefused(const StartProblem &problem) override;
+    bool confirmOverwrite(const QString &outputPath) override;
+    void reportRefused(const StartProblem &problem, const StartFacts &facts) override;
     void showWaiting() override;
 
     // DownloadView
@@ -58,19 +51,17 @@ private:
     void setRecord(const QByteArray &text) override;
     void showPortCaption(int portNumber) override;
     void showOutputFileCaption(const QString &outputFile) override;
-    void setBarMaximum(int maximum) override;
-    void setBarValue(int value) override;
-    int barValue() const override;
-    void reportBusyFile() override;
+    void showProgress(int value, int maximum) override;
+    void reportBusyFile(const QString &outputPath, const QString &systemError) override;
 
     // RunView
     void closeDialogs() override;
-    void reportRecordsKept(const CycleResult &result) override;
-    void reportLinkLost(const CycleResult &result) override;
-    void reportCannotConnect() override;
+    void reportRecordsKept(const CycleResult &result, const QString &outputPath) override;
+    void reportLinkLost(const CycleResult &result, const QString &outputPath) override;
+    void reportCannotConnect(const QString &portFailure) override;
     void finish() override;
 
-    DownloadRun m_run;
+    bool m_runOver = false; // finish() came: a close is no longer a stop
 
     QLabel *m_offLine = nullptr;
     QLabel *m_onLine = nullptr;

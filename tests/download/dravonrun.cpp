@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -114,7 +115,12 @@ bool DravonRun::run(const QStringList &simulatorOptions, int timeoutMs)
     if (beforeStartUp)
         beforeStartUp();
 
-    MainWindow window(locationsBefore + QStringList{cfg}, m_backup.path(), timing);
+    // As the program's main() puts them together.
+    MainWindow window;
+    DownloadRun program(locationsBefore + QStringList{cfg}, m_backup.path(), window, timing);
+    window.connectToRun(program);
+    current = &program;
+    const auto forget = qScopeGuard([this] { current = nullptr; });
     bool shown = false;
     const auto observe = [&] {
         if (!shown)
@@ -135,14 +141,16 @@ bool DravonRun::run(const QStringList &simulatorOptions, int timeoutMs)
         if (splashLines.isEmpty())
             for (const QLabel *line : splash.findChildren<QLabel *>())
                 splashLines << line->text();
+        if (onSplash)
+            onSplash(splash);
     });
-    const bool started = window.startUp();
+    const bool started = program.startUp();
     bool ended = false;
     if (!started) {
-        exitStatus = static_cast<ExitStatus>(window.exitCode());
+        exitStatus = program.exitStatus();
         ended = true;
     } else {
-        QSignalSpy finished(&window, &MainWindow::finished);
+        QSignalSpy finished(&program, &DownloadRun::finished);
         shown = true;
         window.show();
         windowShown = true;
@@ -155,8 +163,8 @@ bool DravonRun::run(const QStringList &simulatorOptions, int timeoutMs)
         if (ended)
             exitStatus = static_cast<ExitStatus>(finished.first().first().toInt());
     }
-    summary = window.endSummary();
-    notice = window.endNotice();
+    summary = program.endSummary();
+    notice = program.endNotice();
     messages = MessageBox::shownForTests();
     // Stopping the simulator lets it log every frame the program sent before the log is read.
     m_sim.stop();

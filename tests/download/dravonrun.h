@@ -16,6 +16,9 @@
 
 #include <functional>
 
+class QWidget;
+
+class DownloadRun;
 class MainWindow;
 
 // One whole run of the download program against the scanner simulator: a working folder holding only
@@ -40,6 +43,10 @@ public:
     std::function<void(MainWindow &)> watch;
     // Called once the simulator runs, before the program starts, e.g. to let another program take the port.
     std::function<void()> beforeStartUp;
+    // Called when the splash window shows.
+    std::function<void(QWidget &splash)> onSplash;
+    // The program's run while run() runs, e.g. for watch to send it the system's stop; null otherwise.
+    DownloadRun *current = nullptr;
 
     // Starts the simulator with these options and runs the program until it ends (or timeoutMs passes).
     // False when the simulator did not start or the program did not end in time.

@@ -34,8 +34,8 @@ public:
     QStringList calls;
 
     void showSplash(int) override { record(QStringLiteral("splash")); }
-    bool confirmOverwrite() override { return true; }
-    void reportRefused(const StartProblem &) override { calls << QStringLiteral("refused"); }
+    bool confirmOverwrite(const QString &) override { return true; }
+    void reportRefused(const StartProblem &, const StartFacts &) override { calls << QStringLiteral("refused"); }
     void showWaiting() override { calls << QStringLiteral("waiting"); }
 
     void showLinkState(LinkState) override {}
@@ -56,15 +56,13 @@ public:
     }
     void showPortCaption(int) override {}
     void showOutputFileCaption(const QString &) override {}
-    void setBarMaximum(int) override {}
-    void setBarValue(int value) override { m_bar = value; }
-    int barValue() const override { return m_bar; }
-    void reportBusyFile() override { calls << QStringLiteral("busy"); }
+    void showProgress(int, int) override {}
+    void reportBusyFile(const QString &, const QString &) override { calls << QStringLiteral("busy"); }
 
     void closeDialogs() override { calls << QStringLiteral("close"); }
-    void reportRecordsKept(const CycleResult &) override { record(QStringLiteral("kept")); }
-    void reportLinkLost(const CycleResult &) override { record(QStringLiteral("link lost")); }
-    void reportCannotConnect() override { record(QStringLiteral("cannot connect")); }
+    void reportRecordsKept(const CycleResult &, const QString &) override { record(QStringLiteral("kept")); }
+    void reportLinkLost(const CycleResult &, const QString &) override { record(QStringLiteral("link lost")); }
+    void reportCannotConnect(const QString &) override { record(QStringLiteral("cannot connect")); }
     void finish() override { calls << QStringLiteral("finish"); }
 
     // The stops of a moment that is not a call of the view, e.g. between the start-up and Timer2.
@@ -90,8 +88,6 @@ private:
         if (now == moment)
             stopNow();
     }
-
-    int m_bar = 0;
 };
 
 } // namespace
@@ -244,7 +240,7 @@ void TestDownloadRun::ends()
             shown << call;
     QCOMPARE(shown, box.isEmpty() ? QStringList() : QStringList{box});
     // The port, and with it its lock, is given back on every end.
-    QCOMPARE(run.port().isOpen(), false);
+    QCOMPARE(run.isPortOpen(), false);
     QVERIFY(QDir(m_locks.path()).isEmpty());
     sim.stop();
     const QStringList frames = sim.loggedFrames();

@@ -319,7 +319,7 @@ void TestDravonBluetoothWait::stopWhileWaitingEndsTheRun()
                 return;
             stopped = true;
             if (signal)
-                window.stopBySystem(signal);
+                run.current->stopBySystem(signal);
             else
                 QTest::keyClick(&window, Qt::Key_Escape);
         };

@@ -8,10 +8,13 @@
 #include "testfiles.h"
 #include "uucplock.h"
 
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
+#include <csignal>
 #include <unistd.h>
 
 // What happens before the first scanner query: the port, the existing file, the separators, Esc.
@@ -25,6 +28,7 @@ private Q_SLOTS:
     void escWhileWaitingEndsBeforeAnyTraffic();
     void windowAtStart();
     void splashScreenComesFirst();
+    void systemStopClosesOnlyThisWindowsDialogs();
     void damagedSettingsAreNamed();
 };
 
@@ -182,6 +186,27 @@ void TestDravonStartup::splashScreenComesFirst()
                                            QStringLiteral("www.zorvalinex.example")}));
     QVERIFY(run.windowShown);
     QCOMPARE(run.exitStatus, ExitStatus::Stopped);
+}
+
+// A signal during the start-up closes the splash so that the run can end, but no window this one did not open (in
+// the program, another window's box; here a dialog of the test's own). The stop comes while the splash is still being
+// shown, which once left the program waiting for a window that was already closed.
+void TestDravonStartup::systemStopClosesOnlyThisWindowsDialogs()
+{
+    DravonRun run(shortTiming());
+    run.config.SplashScreen = "1";
+    // Up until something closes it.
+    run.timing.SplashMs = 600000;
+    QDialog other;
+    run.onSplash = [&](QWidget &) {
+        QTimer::singleShot(0, [&] {
+            other.show();
+            run.current->stopBySystem(SIGTERM);
+        });
+    };
+    QVERIFY(run.run({}, 20000));
+    QCOMPARE(run.exitStatus, ExitStatus::SystemStopped);
+    QVERIFY(other.isVisible());
 }
 
 void TestDravonStartup::damagedSettingsAreNamed()

@@ -32,14 +32,12 @@ public:
     }
     void showPortCaption(int) override {}
     void showOutputFileCaption(const QString &) override {}
-    void setBarMaximum(int) override {}
-    void setBarValue(int value) override
+    void showProgress(int value, int) override
     {
         bar = value;
         barShownAt = clock.elapsed();
     }
-    int barValue() const override { return bar; }
-    void reportBusyFile() override {}
+    void reportBusyFile(const QString &, const QString &) override {}
 
     QElapsedTimer clock;
     QByteArray record;

@@ -33,14 +33,14 @@ public:
         if (m_stopDuring == QLatin1String("splash"))
             m_stop.bySystem(SIGTERM);
     }
-    bool confirmOverwrite() override
+    bool confirmOverwrite(const QString &) override
     {
         calls << QStringLiteral("ask");
         if (m_stopDuring == QLatin1String("question"))
             m_stop.bySystem(SIGHUP);
         return m_answer;
     }
-    void reportRefused(const StartProblem &) override { calls << QStringLiteral("refused"); }
+    void reportRefused(const StartProblem &, const StartFacts &) override { calls << QStringLiteral("refused"); }
     void showWaiting() override { calls << QStringLiteral("waiting"); }
 
     QStringList calls;
