@@ -2,11 +2,7 @@
 
 #include "reply.h"
 
-#include "serialport.h"
-
-#include <QCoreApplication>
-
-Reply readReply(SerialPort &port, int limitMs, const StopFlag *stop, const WaitClock &clock)
+Reply readReply(ByteSource &source, int limitMs, const WaitClock &clock)
 {
     const qint64 start = clock.nowMs();
     Reply reply;
@@ -16,21 +12,22 @@ Reply readReply(SerialPort &port, int limitMs, const StopFlag *stop, const WaitC
             reply.end = ReplyEnd::Timeout;
             return reply;
         }
-        QCoreApplication::processEvents();
         char c = 0;
-        if (!port.takeChar(c)) {
-            switch (waitForInput(port, static_cast<int>(left), stop, clock)) {
-            case WaitResult::Stopped:
+        if (!source.takeChar(c)) {
+            switch (source.waitForInput(static_cast<int>(left))) {
+            case ByteSource::Wait::Stopped:
                 reply.end = ReplyEnd::Stopped;
                 return reply;
-            case WaitResult::LinkLost:
+            case ByteSource::Wait::LinkLost:
+                // What came before the loss is read first.
+                if (source.takeChar(c))
+                    break;
                 reply.end = ReplyEnd::LinkLost;
                 return reply;
-            case WaitResult::Input:
-            case WaitResult::Timeout:
-                break;
+            case ByteSource::Wait::Input:
+            case ByteSource::Wait::Timeout:
+                continue;
             }
-            continue;
         }
         if (c == '\r') {
             reply.end = ReplyEnd::Reply;

@@ -44,21 +44,6 @@ template <typename... Connect> void sleepInEventLoop(qint64 msecs, const StopFla
 
 } // namespace
 
-const WaitClock &monotonicClock()
-{
-    class Monotonic : public WaitClock
-    {
-    public:
-        Monotonic() { m_timer.start(); }
-        qint64 nowMs() const override { return m_timer.elapsed(); }
-
-    private:
-        QElapsedTimer m_timer;
-    };
-    static const Monotonic clock;
-    return clock;
-}
-
 bool pauseMs(int ms, const StopFlag *stop, const WaitClock &clock)
 {
     const qint64 start = clock.nowMs();

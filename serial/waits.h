@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include "waitclock.h"
+
 #include <QObject>
 
 class SerialPort;
@@ -22,17 +24,6 @@ private:
 };
 
 enum class WaitResult { Input, Timeout, Stopped, LinkLost };
-
-// The monotonic clock a wait counts its time on. The programs use monotonicClock(); a test passes a clock of its own
-// to check when a wait gives up by that clock, not by how busy the machine happens to be.
-class WaitClock
-{
-public:
-    virtual ~WaitClock() = default;
-    // Milliseconds from a fixed point; never goes back.
-    virtual qint64 nowMs() const = 0;
-};
-const WaitClock &monotonicClock();
 
 // Drops everything waiting in the receive buffer, e.g. a late reply to an earlier command.
 void flushInput(SerialPort &port);

@@ -5,7 +5,7 @@
 #include "managercommands.h"
 #include "managersession.h"
 #include "managerview.h"
-#include "reply.h"
+#include "portreply.h"
 #include "waits.h"
 
 CommandRunner::CommandRunner(ManagerSession &session, ManagerView &view) : m_session(session), m_view(view) {}

@@ -3,7 +3,7 @@
 #include "comlock.h"
 #include "fakebluez.h"
 #include "portmessages.h"
-#include "reply.h"
+#include "portreply.h"
 #include "serialport.h"
 #include "waits.h"
 

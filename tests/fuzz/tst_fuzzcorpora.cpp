@@ -3,6 +3,7 @@
 #include "configreaderharness.h"
 #include "formatterharness.h"
 #include "recordstreamharness.h"
+#include "replyreaderharness.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +32,8 @@ void TestFuzzCorpora::replay_data()
         Harness harness;
     } corpora[] = {{"config", CONFIG_CORPUS_DIR, checkConfigReader},
                    {"formatter", FORMATTER_CORPUS_DIR, checkRecordFormatter},
-                   {"stream", STREAM_CORPUS_DIR, checkRecordStream}};
+                   {"stream", STREAM_CORPUS_DIR, checkRecordStream},
+                   {"reply", REPLY_CORPUS_DIR, checkReplyReader}};
     for (const auto &corpus : corpora) {
         const QDir folder(QString::fromUtf8(corpus.folder));
         const QStringList files = folder.entryList(QDir::Files, QDir::Name);

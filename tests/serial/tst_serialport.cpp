@@ -2,8 +2,8 @@
 
 #include "commandframe.h"
 #include "portnaming.h"
+#include "portreply.h"
 #include "processname.h"
-#include "reply.h"
 #include "scannersimulator.h"
 #include "serialport.h"
 #include "testfiles.h"

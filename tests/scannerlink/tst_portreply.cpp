@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "commandframe.h"
-#include "reply.h"
+#include "portreply.h"
 #include "scannersimulator.h"
 #include "serialport.h"
 #include "uucplock.h"
@@ -139,4 +139,4 @@ void TestReply::replyWaitEndsWithStop()
 }
 
 QTEST_GUILESS_MAIN(TestReply)
-#include "tst_reply.moc"
+#include "tst_portreply.moc"
