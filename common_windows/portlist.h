@@ -4,7 +4,7 @@
 
 #include <QComboBox>
 
-class BluezDirectory;
+class ComPortNames;
 
 // A list of the COM ports whose entry i is COM i+1, as TK4-MX's and Kestrum's are. Each time it opens, the entries
 // whose device exists right now and those that ports.conf gives to a Bluetooth scanner are shown in bold, so the
@@ -20,6 +20,5 @@ public:
     void markPresentPorts();
 
 private:
-    // Asked only once ports.conf names a Bluetooth scanner; it fills in the scanners' names when they come.
-    BluezDirectory *m_scanners = nullptr;
+    ComPortNames *m_names;
 };
