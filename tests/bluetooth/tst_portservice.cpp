@@ -271,9 +271,10 @@ void TestPortService::serviceEndedMidLinkLeavesTheLinkWhole()
     QCOMPARE(readFrom(end, 5), QByteArray("after"));
     QVERIFY(port.isOpen());
     // Its COM number's lock went with the service: it is claimed again at once from a new one, so that a second
-    // program is still told the number is busy. (The new service may take seconds to start under the sanitizers.)
-    QTRY_VERIFY_WITH_TIMEOUT(servicePid() > 0 && servicePid() != first, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(heldPorts().contains(5), 20000);
+    // program is still told the number is busy. (The new service may take many seconds to start under the sanitizers
+    // on a loaded machine: once 20.2 s, beside the fuzzers' build.)
+    QTRY_VERIFY_WITH_TIMEOUT(servicePid() > 0 && servicePid() != first, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(heldPorts().contains(5), 60000);
     {
         // Another program: a connection of its own on the bus.
         QDBusConnection other = QDBusConnection::connectToBus(m_session.address(), QStringLiteral("other"));
