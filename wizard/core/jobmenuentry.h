@@ -24,7 +24,7 @@ public:
     // Writes the entry whole (making the menu folder when missing); 0, or the system's error.
     int write(const QString &dravonProgram) const;
 
-    // Desktop entry escapes (the specification's "string" values, and Exec's quoting).
+    // Desktop entry escapes (the escapes of a "string" value, and Exec's quoting).
     static QString escapeString(const QString &value);
     static QString quoteExecArgument(const QString &argument);
 
